@@ -1,0 +1,15 @@
+// Setup driver: the choices of an installation remembered in the current
+// user's registry under "SOFTWARE\Quorvel\" + GUID.
+#pragma once
+#include <string>
+
+namespace quorvel {
+
+struct RememberedSettings {
+  std::string installDir, startMenu, desktopIcon;
+};
+
+RememberedSettings ReadRememberedSettings(const std::string& guid);
+void WriteRememberedSettings(const std::string& guid, const RememberedSettings& settings);
+
+}  // namespace quorvel

@@ -1,0 +1,58 @@
+// Payload: the INI text format of the installer's own files. IniDocument
+// parses one file into an ordered entry list, reads and writes keys, and
+// rewrites the file canonically on close when anything was written. The
+// Ini* functions act on the one process-wide document.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace quorvel {
+
+class IniDocument {
+ public:
+  IniDocument() = default;
+  IniDocument(const IniDocument&) = delete;
+  IniDocument& operator=(const IniDocument&) = delete;
+  ~IniDocument();  // closes as Close does, with write-back
+
+  int Open(const std::string& path);
+  int SelectGroup(const std::string& name);
+  std::string ReadString(const std::string& key, const std::string& defaultValue = "");
+  int32_t ReadNumber(const std::string& key, int32_t defaultValue);
+  void WriteString(const std::string& key, const std::string& value);
+  void WriteNumber(const std::string& key, int32_t value);
+  void Close();
+
+ private:
+  enum class Kind { Group, Comment, Key };
+  struct Entry {
+    Kind kind;
+    std::string name;   // key name (Key)
+    std::string value;  // group name, comment text or value
+  };
+  int FindKey(const std::string& storedName) const;
+  std::string ToStored(const std::string& text) const;
+
+  platform::FileHandle file_ = nullptr;
+  bool open_ = false;
+  std::string rememberedPath_;
+  bool modified_ = false;
+  bool utf8_ = false;
+  int currentGroup_ = -1;  // index of the current group entry; -1 = top of the file
+  bool groupPending_ = false;
+  std::string pendingGroup_;
+  std::vector<Entry> entries_;
+};
+
+int IniOpen(const std::string& path);
+int IniSelectGroup(const std::string& name);
+std::string IniReadString(const std::string& key, const std::string& defaultValue = "");
+int32_t IniReadNumber(const std::string& key, int32_t defaultValue);
+void IniWriteString(const std::string& key, const std::string& value);
+void IniWriteNumber(const std::string& key, int32_t value);
+void IniClose();
+
+}  // namespace quorvel

@@ -1,0 +1,65 @@
+// Payload: reading a pack (the outer pack behind the installer, or
+// setup.pck): the trailer, the directory, and the extraction of every entry
+// into a target folder. Files go through the platform layer.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+
+struct PackEntry {
+  std::string name;  // backslash-separated, relative to the target folder
+  uint32_t type = 0;
+  uint32_t unpackedSize = 0;
+  uint32_t packedSize = 0;
+  uint32_t dataOffset = 0;
+  uint64_t creationTime = 0;   // FILETIME
+  uint64_t lastWriteTime = 0;  // FILETIME
+};
+
+using PackProgressCallback = void (*)();
+
+// What an extraction could not do, by entry name, in directory order.
+struct ExtractReport {
+  std::vector<std::string> damaged;    // block failed to decode or decoded short: not written
+  std::vector<std::string> unsafe;     // name would leave the target folder: not extracted
+  std::vector<std::string> unwritten;  // the file or its folder could not be created
+  bool packUnreadable = false;         // the pack file could not be opened or read
+  bool Clean() const {
+    return damaged.empty() && unsafe.empty() && unwritten.empty() && !packUnreadable;
+  }
+};
+
+class PackReader {
+ public:
+  // 1 when the trailer and directory were read and are consistent with the
+  // file, 0 otherwise (the entry list is then empty).
+  int Open(const std::string& packPath, PackProgressCallback callback);
+  uint64_t TotalSize() const { return total_; }
+  ExtractReport ExtractAll(const std::string& targetFolder, const std::string& noCopyList);
+  // Decodes every entry without writing anything: the names of the damaged ones.
+  std::vector<std::string> VerifyAll();
+
+  const std::vector<PackEntry>& Entries() const { return entries_; }
+  // The entry being extracted (valid inside the progress callback).
+  const PackEntry* CurrentEntry() const { return current_; }
+  uint32_t DataOffset() const { return dataOffset_; }
+
+ private:
+  std::string path_;
+  PackProgressCallback callback_ = nullptr;
+  std::vector<PackEntry> entries_;
+  uint64_t total_ = 0;
+  uint32_t dataOffset_ = 0;
+  uint64_t packEnd_ = 0;  // end of the trailer (before any signature)
+  const PackEntry* current_ = nullptr;
+};
+
+// The process-wide reader the installer uses.
+int PackOpen(const std::string& packPath, PackProgressCallback callback);
+uint64_t PackTotalSize();
+ExtractReport PackExtractAll(const std::string& targetFolder, const std::string& noCopyList);
+const PackEntry* PackCurrentEntry();
+
+}  // namespace quorvel

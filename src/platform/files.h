@@ -1,0 +1,45 @@
+// Platform layer, files and folders: the kernel's file calls with their
+// Windows semantics (ANSI paths with backslashes, FindFirstFile-style
+// existence, one-level folder creation). win32/ calls Windows; host/ maps
+// drive letters to a sandbox folder for native tests.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quorvel::platform {
+
+using FileHandle = void*;  // nullptr: no file
+
+enum class FileAccess {
+  Read,              // open existing, read only, shared for reading and writing
+  ReadWrite,         // open existing, read and write, shared for reading only
+  ReadWriteCreate,   // open or create, read and write, shared for reading only
+  CreateAlways,      // create, replacing an existing file; write only
+};
+
+FileHandle OpenFile(const std::string& path, FileAccess access);
+void CloseFile(FileHandle file);
+bool FileSizeOf(FileHandle file, uint64_t* size);
+bool SeekFile(FileHandle file, uint64_t offset);
+// Reads or writes exactly `size` bytes; false on a short transfer.
+bool ReadExact(FileHandle file, void* buffer, uint32_t size);
+bool WriteExact(FileHandle file, const void* data, uint32_t size);
+bool TruncateAtPosition(FileHandle file);  // SetEndOfFile
+// FILETIME values (100 ns since 1601); the last-access time is left alone.
+bool SetFileTimes(FileHandle file, uint64_t creationTime, uint64_t lastWriteTime);
+bool GetFileTimes(const std::string& path, uint64_t* creationTime, uint64_t* lastWriteTime);
+
+// FindFirstFileA finds an entry of that name (file or folder; wildcards match).
+bool FindEntryExists(const std::string& path);
+bool IsFolder(const std::string& path);
+bool CreateOneFolder(const std::string& path);  // CreateDirectoryA: one level
+// MakeSureDirectoryPathExists: every missing folder of a path that ends in "\".
+bool MakeSureFolderPathExists(const std::string& pathWithBackslash);
+bool DeleteOneFile(const std::string& path);   // DeleteFileA: no attribute changes
+bool RemoveEmptyFolder(const std::string& path);  // RemoveDirectoryA
+// Names of the plain files directly inside a folder (the "*.*" search
+// without the folder entries).
+std::vector<std::string> FilesInFolder(const std::string& folder);
+
+}  // namespace quorvel::platform

@@ -1,0 +1,62 @@
+// Host platform layer, test control: what native tests use to set up the
+// simulated Windows and to read what the code under test did. Not part of
+// the installer; only the host build has it.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/registry.h"
+
+namespace quorvel::host {
+
+// Maps drive letters to folders below `root` ("C:\x" -> root/C/x), clears
+// the registry, the recorded calls and the queued answers, and creates the
+// default folders: C:\WINDOWS\, C:\WINDOWS\system32\, C:\TEMP\, the shell
+// folders below C:\Users\user\ and C:\Program Files\, C:\Program Files\Common Files\;
+// the registry gets ProgramFilesDir and CommonFilesDir.
+void ResetSandbox(const std::string& root);
+std::string HostPath(const std::string& windowsPath);
+
+void SetModulePath(const std::string& path);
+void SetCommandLine(const std::string& commandLine);
+void SetTemporaryFolder(const std::string& path);
+void SetWindowsVersion(uint32_t version);   // default 0x1DB10106 (NT family)
+void SetUserLanguage(uint16_t languageId);  // default 0x0409
+// Makes ShellFolderPath fail for this folder.
+void RemoveShellFolder(int csidl);
+
+void SetRegistryValue(platform::RegRoot root, const std::string& path, const std::string& name,
+                      uint32_t type, const std::string& bytes);
+bool RegistryKeyExists(platform::RegRoot root, const std::string& path);
+
+struct MessageBoxCall {
+  std::string text, caption;
+  uint32_t style;
+};
+// Answers are taken in order; with none queued a box answers its first button.
+void QueueMessageBoxAnswer(int id);
+const std::vector<MessageBoxCall>& MessageBoxCalls();
+
+struct ChooserCall {
+  platform::ListChooserLayout layout;
+  std::vector<std::string> items;
+};
+void QueueChooserAnswer(int index);  // -1: closed with Alt+F4; default 0
+const std::vector<ChooserCall>& ChooserCalls();
+
+struct ProcessStart {
+  std::string commandLine, workingFolder;
+  std::string installDirEnvironment;  // "InstallDir" at the moment of the start
+  bool throughShell;
+};
+const std::vector<ProcessStart>& ProcessStarts();
+// Exit code the next started processes report; default 0.
+void SetNextExitCode(uint32_t code);
+// Makes StartProcess fail for a command line that contains this text.
+void FailStartsContaining(const std::string& text);
+void SetRunningProcesses(const std::vector<std::string>& names);
+void SetExistingMutex(const std::string& name);
+int RestartPrompts();
+
+}  // namespace quorvel::host

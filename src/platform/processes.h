@@ -1,0 +1,39 @@
+// Platform layer, processes: starting programs (CreateProcessA, and the
+// shell for documents), waiting, exit codes, named mutexes and the list of
+// running processes (Toolhelp, through Kernel32 loaded from the System folder).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quorvel::platform {
+
+using ProcessHandle = void*;  // nullptr: none
+
+struct StartedProcess {
+  ProcessHandle process = nullptr;
+  uint32_t id = 0;
+};
+
+// CreateProcessA: no application name, this command line, no inherited
+// handles, NORMAL_PRIORITY_CLASS, the installer's environment, SW_SHOWNORMAL.
+// An empty working folder means the current one. The thread handle is closed.
+bool StartProcess(const std::string& commandLine, const std::string& workingFolder,
+                  StartedProcess* started);
+// ShellExecuteExA, verb "Open", SEE_MASK_NOCLOSEPROCESS, SW_SHOWNORMAL.
+bool ShellOpen(const std::string& file, const std::string& parameters,
+               const std::string& workingFolder, StartedProcess* started);
+void WaitForProcessEnd(ProcessHandle process);
+bool ProcessHasEnded(ProcessHandle process);  // wait with time-out 0
+bool ProcessExitCode(ProcessHandle process, uint32_t* exitCode);
+void TerminateProcessNow(ProcessHandle process, uint32_t exitCode);
+void CloseProcessHandle(ProcessHandle process);
+
+// Creates a named mutex without taking ownership and closes it at once;
+// true when Windows reported ERROR_ALREADY_EXISTS.
+bool NamedMutexAlreadyExists(const std::string& name);
+// File names (szExeFile) of the running processes; empty when the list
+// cannot be taken.
+std::vector<std::string> RunningProcessNames();
+
+}  // namespace quorvel::platform

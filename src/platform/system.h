@@ -1,0 +1,29 @@
+// Platform layer, the process and its surroundings: set-up of the process,
+// module path, command line, temporary folder, GUIDs, environment variables,
+// the Windows version and the user's language, and the end of the process.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace quorvel::platform {
+
+// Restricts the DLL search path to the System folder, initialises the common
+// controls and COM, and installs the fault handler.
+void PrepareProcess();
+// Releases COM and ends the process with this exit code.
+[[noreturn]] void EndProcess(int exitCode);
+
+std::string ModulePath();        // GetModuleFileNameA, at most 260 characters
+std::string CommandLineText();   // GetCommandLineA
+// GetTempPathA (260) and, when the kernel offers it, GetLongPathNameA.
+std::string TemporaryFolder();
+// A new GUID as 38 characters in braces, upper-case hexadecimal.
+std::string NewGuidText();
+
+bool SetEnvironmentValue(const std::string& name, const std::string& value);
+bool EnvironmentValue(const std::string& name, std::string* value);
+
+uint32_t WindowsVersion();       // GetVersion
+uint16_t UserDefaultLanguage();  // GetUserDefaultLangID
+
+}  // namespace quorvel::platform
