@@ -11,6 +11,8 @@ namespace quorvel {
 int RegWriteString(platform::RegRoot root, const std::string& keyPath,
                    const std::string& valueName, const std::string& text);
 
+// The entry is named after Setup().GUID, or `nameWithoutGuid` when there is
+// none; `uninstallCommand` is the uninstaller's path, stored in double quotes.
 void RegisterUninstallEntry(const std::string& nameWithoutGuid, const std::string& displayName,
                             const std::string& publisher, const std::string& webAddress,
                             const std::string& contact, const std::string& iconPath,
@@ -19,6 +21,7 @@ void RegisterUninstallEntry(const std::string& nameWithoutGuid, const std::strin
 void AssociateExtension(const std::string& extension, const std::string& description,
                         const std::string& program, const std::string& iconSpec);
 
+// Asks with Requester/RQ5_Msg; yes only when the user pressed Yes.
 bool ConfirmAssociation(const std::string& extension);
 
 }  // namespace quorvel

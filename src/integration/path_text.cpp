@@ -1,0 +1,30 @@
+// System integration: text operations on paths and messages shared by the
+// folder macros, the shortcuts and the registry entries. Plain strings only.
+#include "integration/path_text.h"
+
+namespace quorvel {
+
+std::string ReplaceAll(const std::string& text, const std::string& from, const std::string& to) {
+  if (from.empty()) return text;
+  std::string result;
+  size_t start = 0;
+  for (size_t hit = text.find(from); hit != std::string::npos; hit = text.find(from, start)) {
+    result.append(text, start, hit - start);
+    result += to;
+    start = hit + from.size();
+  }
+  result.append(text, start, std::string::npos);
+  return result;
+}
+
+std::string FileNameOf(const std::string& path) {
+  size_t separator = path.find_last_of("\\/");
+  return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+std::string FolderPartOf(const std::string& path) {
+  size_t separator = path.find_last_of("\\/");
+  return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,98 @@
+// System integration: the uninstall entry, file associations, the one text
+// writer of the registry and the question before an extension is taken over.
+// Every write goes through the platform layer; no failure stops the caller.
+#include "integration/registry_entries.h"
+
+#include <vector>
+
+#include "driver/setup_state.h"
+#include "integration/folders.h"
+#include "integration/path_text.h"
+#include "platform/ui.h"
+#include "wizard/text_table.h"
+
+namespace quorvel {
+
+namespace {
+
+using platform::RegRoot;
+
+constexpr char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+
+struct RegistryRow {
+  RegRoot root;
+  std::string key, valueName, text;
+  bool isIconRow;
+};
+
+}  // namespace
+
+int RegWriteString(RegRoot root, const std::string& keyPath, const std::string& valueName,
+                   const std::string& text) {
+  platform::RegKeyHandle key = platform::RegCreateOrOpenKey(root, keyPath);
+  if (!key) return 0;
+  const bool written = platform::RegSetText(key, valueName, text);
+  platform::RegCloseKeyHandle(key);
+  return written ? 2 : 1;
+}
+
+void RegisterUninstallEntry(const std::string& nameWithoutGuid, const std::string& displayName,
+                            const std::string& publisher, const std::string& webAddress,
+                            const std::string& contact, const std::string& iconPath,
+                            const std::string& uninstallCommand) {
+  const std::string& entryName = Setup().GUID.empty() ? nameWithoutGuid : Setup().GUID;
+  platform::RegKeyHandle key = platform::RegCreateOrOpenKey(RegRoot::LocalMachine,
+                                                            kUninstallKey + entryName);
+  if (!key) return;
+  const std::string values[][2] = {
+      {"DisplayName", displayName},  {"DisplayIcon", iconPath},
+      {"Publisher", publisher},      {"URLInfoAbout", webAddress},
+      {"HelpLink", webAddress},      {"Contact", contact},
+      // Quoted, so that Windows runs exactly that file even when its path has blanks.
+      {"UninstallString", "\"" + uninstallCommand + "\""},
+  };
+  for (const auto& value : values) platform::RegSetText(key, value[0], value[1]);
+  platform::RegCloseKeyHandle(key);
+}
+
+void AssociateExtension(const std::string& extension, const std::string& description,
+                        const std::string& program, const std::string& iconSpec) {
+  const std::string name = FileNameOf(program);
+  const std::string command = "\"" + program + "\" \"%1\"";
+  const std::string& typeDescription = description.empty() ? name : description;
+  const std::string autoFile = extension + "_auto_file";
+  const std::vector<RegistryRow> rows =
+      IsNtPlatform()
+          ? std::vector<RegistryRow>{
+                {RegRoot::ClassesRoot, "Applications\\" + name + "\\shell\\open\\command", "",
+                 command, false},
+                {RegRoot::ClassesRoot, "." + extension, "", autoFile, false},
+                {RegRoot::ClassesRoot, autoFile, "", typeDescription, false},
+                {RegRoot::ClassesRoot, autoFile + "\\DefaultIcon", "", iconSpec, true},
+                {RegRoot::CurrentUser,
+                 "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\." + extension,
+                 "Application", name, false},
+            }
+          : std::vector<RegistryRow>{
+                {RegRoot::LocalMachine, "Software\\Classes\\." + extension, "", name, false},
+                {RegRoot::LocalMachine, "Software\\Classes\\" + name, "", typeDescription, false},
+                {RegRoot::LocalMachine, "Software\\Classes\\" + name + "\\DefaultIcon", "",
+                 iconSpec, true},
+                {RegRoot::LocalMachine, "Software\\Classes\\" + name + "\\shell\\open\\command",
+                 "", command, false},
+            };
+  for (const RegistryRow& row : rows) {
+    if (row.isIconRow && iconSpec.empty()) continue;
+    RegWriteString(row.root, row.key, row.valueName, row.text);
+  }
+}
+
+bool ConfirmAssociation(const std::string& extension) {
+  const std::string message =
+      ReplaceAll(GetText("Requester", "RQ5_Msg"), "$Extension", "*." + extension) + "  ";
+  const int answer = platform::ShowMessageBox(message, GetText("Requester", "RQ5_Titel"),
+                                              platform::kMbYesNo | platform::kMbIconQuestion);
+  return answer == platform::kIdYes;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,108 @@
+// System integration: shortcut files through the shell's link object, the
+// program shortcut and the start-menu step with its five shortcuts. Nothing
+// is reported: a shortcut that cannot be saved is simply missing.
+#include "integration/shortcuts.h"
+
+#include <cstdint>
+
+#include "driver/setup_state.h"
+#include "integration/folders.h"
+#include "integration/path_text.h"
+#include "payload/ini_document.h"
+#include "platform/shell.h"
+#include "wizard/text_table.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr char kTargetAsIcon[] = "|";
+// Wherever Windows lives, the address shortcut's icon names this file.
+constexpr char kUrlIconFile[] = "C:\\WINDOWS\\system32\\url.dll";
+constexpr int kShowNormal = 1;
+
+// A start-menu shortcut with the installer's fixed show command, description
+// and hotkey.
+void CreateMenuLink(const std::string& target, const std::string& linkFile,
+                    const std::string& workingFolder, const std::string& arguments,
+                    const std::string& iconFile) {
+  CreateShellLink(target, linkFile, workingFolder, arguments, kShowNormal, "", 0, iconFile, 0);
+}
+
+std::string UpToFirstDot(const std::string& text) { return text.substr(0, text.find('.')); }
+
+}  // namespace
+
+void CreateShellLink(const std::string& target, const std::string& linkFile,
+                     const std::string& workingFolder, const std::string& arguments,
+                     int showCommand, const std::string& description, int hotkey,
+                     const std::string& iconFile, int iconIndex) {
+  platform::ShellLinkData link;
+  link.target = target;
+  link.linkFile = linkFile;
+  link.workingFolder = workingFolder;
+  link.arguments = arguments;
+  link.showCommand = showCommand;
+  link.description = description;
+  link.hotkey = hotkey;
+  link.iconFile = iconFile == kTargetAsIcon ? target : iconFile;
+  link.iconIndex = iconIndex == -1 ? 0 : iconIndex;
+  platform::SaveShellLink(link);
+}
+
+void CreateProgramLink(const std::string& linkFile) {
+  const SetupState& setup = Setup();
+  CreateMenuLink(setup.InstallDir + setup.ProgExe, linkFile, setup.InstallDir, setup.ProgParameter,
+                 kTargetAsIcon);
+}
+
+std::string ExeLinkName(const std::string& exe) {
+  std::string name = FileNameOf(exe);
+  if (!name.empty() && name.front() == '"') name.erase(0, 1);
+  if (!name.empty() && name.back() == '"') name.pop_back();
+  return UpToFirstDot(name);
+}
+
+std::string TrimBlanks(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+void CreateStartMenuLinks(const std::string& folderName) {
+  IniOpen(Setup().SetupIni);
+  IniSelectGroup("StartMenue");
+  const std::string help = IniReadString("Help", "");
+  const std::string url = IniReadString("URL", "");
+  const std::string exe = IniReadString("Exe", "");
+  const bool uninstallLink = (static_cast<uint32_t>(IniReadNumber("Unistall", 0)) & 0xFF) != 0;
+  IniClose();
+
+  SetupState& setup = Setup();
+  const std::string name = folderName.empty() ? UpToFirstDot(setup.ProgExe) : folderName;
+  setup.StartMenuDir = GetFolderPath(Folder::Programs) + AddBackslash(name);
+  if (!FileExists(setup.StartMenuDir, true)) MakeDirectoryPath(setup.StartMenuDir);
+
+  const std::string& dir = setup.StartMenuDir;
+  const std::string& installDir = setup.InstallDir;
+  if (!setup.ProgExe.empty()) CreateProgramLink(dir + setup.ProgLink + ".lnk");
+  if (!exe.empty()) {
+    CreateMenuLink(installDir + exe, dir + ExeLinkName(exe) + ".lnk",
+                   installDir + FolderPartOf(exe), "", kTargetAsIcon);
+  }
+  if (!help.empty()) {
+    CreateMenuLink(installDir + help, dir + TrimBlanks(GetText("Install", "Help")) + ".lnk",
+                   installDir, "", kTargetAsIcon);
+  }
+  if (!url.empty()) {
+    CreateMenuLink(url, dir + TrimBlanks(GetText("Install", "Homepage")) + ".lnk", "", "",
+                   kUrlIconFile);
+  }
+  if (uninstallLink) {
+    CreateMenuLink(installDir + "Uninstall.exe",
+                   dir + TrimBlanks(GetText("Install", "Uninstall")) + ".lnk", installDir, "",
+                   kTargetAsIcon);
+  }
+}
+
+}  // namespace quorvel
