@@ -33,11 +33,18 @@ class IniDocument {
     std::string name;   // key name (Key)
     std::string value;  // group name, comment text or value
   };
+  void Parse(const std::string& content);
   int FindKey(const std::string& storedName) const;
+  size_t InsertPosition() const;
   std::string ToStored(const std::string& text) const;
+  std::string CanonicalContent() const;
+  void WriteBack();
 
   platform::FileHandle file_ = nullptr;
   bool open_ = false;
+  // Set when the file's content could not be read whole: a write-back would
+  // then replace entries the document never held.
+  bool writeBackBlocked_ = false;
   std::string rememberedPath_;
   bool modified_ = false;
   bool utf8_ = false;

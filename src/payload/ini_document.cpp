@@ -1,0 +1,364 @@
+// Payload: IniDocument, the line-oriented group/key/value format of setup.ini,
+// the language files and uninstall.dat, and the process-wide Ini* functions.
+// Parsing never rejects a line; the write-back is canonical and is built
+// whole in memory before the file is touched, so a failure never truncates.
+#include "payload/ini_document.h"
+
+#include <cstdint>
+#include <new>
+
+namespace quorvel {
+namespace {
+
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr size_t kByteOrderMarkSize = 3;
+// The whole file is read with one read, whose size is a 32-bit count.
+constexpr uint64_t kMaxFileSize = UINT32_MAX;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+bool NamesEqual(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  }
+  return true;
+}
+
+// ISO 8859-1 to UTF-8: each byte's value is its code point.
+std::string Latin1ToUtf8(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    if (c < 0x80) {
+      out += char(c);
+    } else {
+      out += char(0xC0 | (c >> 6));
+      out += char(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// UTF-8 back to ISO 8859-1. Invalid UTF-8 or a character above U+00FF gives
+// the empty text; a sequence cut off at the end ends the text there.
+std::string Utf8ToLatin1(const std::string& text) {
+  std::string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    unsigned char lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      out += char(lead);
+      ++i;
+      continue;
+    }
+    size_t continuation;
+    uint32_t codePoint;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      continuation = 1;
+      codePoint = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      continuation = 2;
+      codePoint = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      continuation = 3;
+      codePoint = lead & 0x07;
+    } else {
+      return std::string();
+    }
+    for (size_t k = 1; k <= continuation; ++k) {
+      if (i + k >= text.size()) return out;  // cut off at the end
+      unsigned char next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return std::string();
+      codePoint = codePoint << 6 | (next & 0x3F);
+    }
+    if (codePoint > 0xFF) return std::string();
+    out += char(codePoint);
+    i += continuation + 1;
+  }
+  return out;
+}
+
+std::string TrimLeadingBlanks(const std::string& text) {
+  size_t start = 0;
+  while (start < text.size() && IsBlank(text[start])) ++start;
+  return text.substr(start);
+}
+
+std::string TrimTrailingBlanks(std::string text) {
+  size_t end = text.size();
+  while (end > 0 && IsBlank(text[end - 1])) --end;
+  text.resize(end);
+  return text;
+}
+
+// Signed decimal as the C library reads it: white space, one sign, digits up
+// to the first other character. Out-of-range values saturate.
+int32_t ParseDecimal(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && (IsBlank(text[i]) || IsLineBreak(text[i]) || text[i] == '\v' ||
+                             text[i] == '\f')) {
+    ++i;
+  }
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  const int64_t limit = negative ? int64_t(INT32_MAX) + 1 : int64_t(INT32_MAX);
+  int64_t magnitude = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    magnitude = magnitude * 10 + (text[i] - '0');
+    if (magnitude > limit) magnitude = limit;
+  }
+  return static_cast<int32_t>(negative ? -magnitude : magnitude);
+}
+
+}  // namespace
+
+IniDocument::~IniDocument() { Close(); }
+
+int IniDocument::Open(const std::string& path) {
+  Close();
+  open_ = true;
+  file_ = platform::OpenFile(path, platform::FileAccess::ReadWrite);
+  if (!file_) file_ = platform::OpenFile(path, platform::FileAccess::Read);
+  if (!file_) {
+    rememberedPath_ = path;
+    return 0;
+  }
+  uint64_t size = 0;
+  std::string content;
+  bool readWhole = platform::FileSizeOf(file_, &size) && size <= kMaxFileSize;
+  if (readWhole && size > 0) {
+    try {
+      content.resize(static_cast<size_t>(size));
+      readWhole = platform::ReadExact(file_, &content[0], static_cast<uint32_t>(size));
+      if (readWhole && content.compare(0, kByteOrderMarkSize, kByteOrderMark) == 0) {
+        utf8_ = true;
+        content.erase(0, kByteOrderMarkSize);
+      }
+      if (readWhole) Parse(content);
+    } catch (const std::bad_alloc&) {
+      readWhole = false;
+    }
+  }
+  if (!readWhole) {
+    entries_.clear();
+    writeBackBlocked_ = true;
+  }
+  return 1;
+}
+
+void IniDocument::Parse(const std::string& text) {
+  const size_t end = text.size();
+  size_t pos = 0;
+  while (pos < end) {
+    size_t lineEnd = pos;
+    while (lineEnd < end && !IsLineBreak(text[lineEnd])) ++lineEnd;
+    size_t p = pos;
+    while (p < lineEnd && IsBlank(text[p])) ++p;
+    if (p < lineEnd) {
+      if (text[p] == ';') {
+        ++p;
+        if (p < lineEnd && text[p] == ' ') ++p;
+        entries_.push_back({Kind::Comment, std::string(), text.substr(p, lineEnd - p)});
+      } else if (text[p] == '[') {
+        ++p;
+        size_t close = text.find(']', p);
+        if (close == std::string::npos || close > lineEnd) close = lineEnd;
+        entries_.push_back({Kind::Group, std::string(), text.substr(p, close - p)});
+      } else {
+        size_t equals = text.find('=', p);
+        if (equals == std::string::npos || equals > lineEnd) equals = lineEnd;
+        size_t keyEnd = equals;
+        while (keyEnd > p && IsBlank(text[keyEnd - 1])) --keyEnd;
+        size_t valueStart = equals < lineEnd ? equals + 1 : lineEnd;
+        while (valueStart < lineEnd && IsBlank(text[valueStart])) ++valueStart;
+        entries_.push_back({Kind::Key, text.substr(p, keyEnd - p),
+                            text.substr(valueStart, lineEnd - valueStart)});
+      }
+    }
+    pos = lineEnd;
+    while (pos < end && IsLineBreak(text[pos])) ++pos;
+  }
+}
+
+std::string IniDocument::ToStored(const std::string& text) const {
+  return utf8_ ? Latin1ToUtf8(text) : text;
+}
+
+int IniDocument::SelectGroup(const std::string& name) {
+  groupPending_ = false;
+  pendingGroup_.clear();
+  if (!open_) return 0;
+  if (name.empty()) {
+    currentGroup_ = -1;
+    return 1;
+  }
+  try {
+    const std::string stored = ToStored(name);
+    for (size_t i = 0; i < entries_.size(); ++i) {
+      if (entries_[i].kind == Kind::Group && NamesEqual(entries_[i].value, stored)) {
+        currentGroup_ = static_cast<int>(i);
+        return 1;
+      }
+    }
+    pendingGroup_ = stored;
+    groupPending_ = true;
+  } catch (const std::bad_alloc&) {
+  }
+  return 0;
+}
+
+int IniDocument::FindKey(const std::string& storedName) const {
+  for (size_t i = size_t(currentGroup_ + 1); i < entries_.size(); ++i) {
+    const Entry& entry = entries_[i];
+    if (entry.kind == Kind::Group) break;
+    if (entry.kind == Kind::Key && NamesEqual(entry.name, storedName)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// Just before the group line that follows the current group, or at the end.
+size_t IniDocument::InsertPosition() const {
+  size_t i = size_t(currentGroup_ + 1);
+  while (i < entries_.size() && entries_[i].kind != Kind::Group) ++i;
+  return i;
+}
+
+std::string IniDocument::ReadString(const std::string& key, const std::string& defaultValue) {
+  if (!open_ || groupPending_) return defaultValue;
+  try {
+    int index = FindKey(ToStored(key));
+    if (index < 0) return defaultValue;
+    std::string value = TrimLeadingBlanks(entries_[index].value);
+    if (utf8_) value = Utf8ToLatin1(value);
+    return TrimTrailingBlanks(std::move(value));
+  } catch (const std::bad_alloc&) {
+    return defaultValue;
+  }
+}
+
+int32_t IniDocument::ReadNumber(const std::string& key, int32_t defaultValue) {
+  if (!open_ || groupPending_) return defaultValue;
+  try {
+    int index = FindKey(ToStored(key));
+    if (index < 0) return defaultValue;
+    return ParseDecimal(entries_[index].value);
+  } catch (const std::bad_alloc&) {
+    return defaultValue;
+  }
+}
+
+void IniDocument::WriteString(const std::string& key, const std::string& value) {
+  if (!open_) return;
+  try {
+    std::string storedKey = ToStored(key);
+    std::string storedValue = ToStored(value);
+    if (groupPending_) {
+      entries_.push_back({Kind::Group, std::string(), pendingGroup_});
+      currentGroup_ = static_cast<int>(entries_.size() - 1);
+      groupPending_ = false;
+      pendingGroup_.clear();
+    }
+    int index = FindKey(storedKey);
+    if (index >= 0) {
+      entries_[index].name = std::move(storedKey);
+      entries_[index].value = std::move(storedValue);
+    } else {
+      entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(InsertPosition()),
+                      Entry{Kind::Key, std::move(storedKey), std::move(storedValue)});
+    }
+    modified_ = true;
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+void IniDocument::WriteNumber(const std::string& key, int32_t value) {
+  try {
+    WriteString(key, std::to_string(value));
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+std::string IniDocument::CanonicalContent() const {
+  std::string content;
+  if (utf8_) content += "\xEF\xBB\xBF\r\n";
+  for (const Entry& entry : entries_) {
+    switch (entry.kind) {
+      case Kind::Group:
+        content += "[" + entry.value + "]";
+        break;
+      case Kind::Comment:
+        content += "; " + entry.value;
+        break;
+      case Kind::Key:
+        content += entry.name + " = " + entry.value;
+        break;
+    }
+    content += "\r\n";
+  }
+  return content;
+}
+
+void IniDocument::WriteBack() {
+  std::string content;
+  try {
+    content = CanonicalContent();
+  } catch (const std::bad_alloc&) {
+    return;  // the file keeps its old content
+  }
+  if (content.size() > UINT32_MAX) return;
+  if (!file_ && !rememberedPath_.empty()) {
+    file_ = platform::OpenFile(rememberedPath_, platform::FileAccess::ReadWriteCreate);
+  }
+  if (!file_) return;
+  if (platform::SeekFile(file_, 0) &&
+      platform::WriteExact(file_, content.data(), static_cast<uint32_t>(content.size()))) {
+    platform::TruncateAtPosition(file_);
+  }
+}
+
+void IniDocument::Close() {
+  if (open_ && modified_ && !writeBackBlocked_) WriteBack();
+  if (file_) platform::CloseFile(file_);
+  file_ = nullptr;
+  open_ = false;
+  writeBackBlocked_ = false;
+  rememberedPath_.clear();
+  modified_ = false;
+  utf8_ = false;
+  currentGroup_ = -1;
+  groupPending_ = false;
+  pendingGroup_.clear();
+  entries_.clear();
+}
+
+namespace {
+IniDocument& ProcessDocument() {
+  static IniDocument document;
+  return document;
+}
+}  // namespace
+
+int IniOpen(const std::string& path) { return ProcessDocument().Open(path); }
+int IniSelectGroup(const std::string& name) { return ProcessDocument().SelectGroup(name); }
+std::string IniReadString(const std::string& key, const std::string& defaultValue) {
+  return ProcessDocument().ReadString(key, defaultValue);
+}
+int32_t IniReadNumber(const std::string& key, int32_t defaultValue) {
+  return ProcessDocument().ReadNumber(key, defaultValue);
+}
+void IniWriteString(const std::string& key, const std::string& value) {
+  ProcessDocument().WriteString(key, value);
+}
+void IniWriteNumber(const std::string& key, int32_t value) {
+  ProcessDocument().WriteNumber(key, value);
+}
+void IniClose() { ProcessDocument().Close(); }
+
+}  // namespace quorvel
