@@ -2,6 +2,7 @@
 // the settings load that turns description, command line and remembered
 // settings into the proposals the installation starts from.
 #pragma once
+#include <string>
 
 namespace quorvel {
 
@@ -10,5 +11,9 @@ namespace quorvel {
 void ReadStartupKeys();
 // The settings load; fills Setup().
 void LoadSettings();
+
+// The last folder name of the description's installation folder, which the
+// wizard appends to folders the user picks.
+std::string ProductFolderNameOf(const std::string& defaultDir);
 
 }  // namespace quorvel

@@ -1,23 +1,34 @@
 // Setup driver: the steps of the installation, shared by the wizard and
 // the installation without wizard, and the installation without wizard.
+// No step reports failure; each does what it can and the next one follows.
 #pragma once
+#include <cstdint>
 #include <string>
+
+#include "payload/pack_reader.h"
 
 namespace quorvel {
 
-// Sets Setup().InstallDir (backslash added) and the environment variable.
+// Sets Setup().InstallDir (backslash added) and the environment variable
+// "InstallDir", so that every program started afterwards sees it.
 void SetInstallDir(const std::string& folder);
-// Creates InstallDir when missing, extracts setup.pck into it.
-void CopyProgramFiles(bool withProgress);
+// Creates InstallDir when missing and extracts setup.pck into it, keeping
+// existing files whose extension is in NoCopyExt. With a progress callback,
+// `beginProgress` first receives the pack's total unpacked size.
+void CopyProgramFiles(PackProgressCallback progress = nullptr,
+                      void (*beginProgress)(uint64_t total) = nullptr);
+// Info/Author and Info/EMail from setup.ini.
 void ReadAuthorAndEMail();
 // Under its condition (ProgLink not empty, NoUninstall no); true when made.
 bool MakeUninstallEntryStep();
+// Sets DesktopLink and writes the program shortcut there.
 void MakeDesktopShortcutStep();
 void MakeStartMenuStep(const std::string& folderName);
+// Under its condition (NoUninstall no).
 void WriteUninstallLogStep();
-void RunHelperAfterInstall();  // "DedivOD.exe" when present and HelperMode is 1 or 3
 
-// "/Q": steps 1 to 13; the run ends afterwards.
+// "/Q": the settings load, the steps, "DedivOD.exe", removal of the
+// extraction folder and the restart question. The run ends afterwards.
 void InstallWithoutWizard();
 
 }  // namespace quorvel

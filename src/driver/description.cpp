@@ -1,0 +1,96 @@
+// Setup driver: reading setup.ini through the one INI document: the keys
+// start-up needs, and the settings load with its order of precedence
+// (command line, remembered settings, description).
+#include "driver/description.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "driver/command_line.h"
+#include "driver/remembered_settings.h"
+#include "driver/setup_state.h"
+#include "integration/folders.h"
+#include "payload/ini_document.h"
+
+namespace quorvel {
+
+namespace {
+
+std::string TrimSpaces(const std::string& text) {
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Switches count by their low 8 bits only, so 256 is no.
+bool ReadSwitch(const std::string& key) {
+  return static_cast<uint8_t>(IniReadNumber(key, 0)) != 0;
+}
+
+std::string FirstNotEmpty(const std::string& a, const std::string& b, const std::string& c) {
+  return !a.empty() ? a : !b.empty() ? b : c;
+}
+
+}  // namespace
+
+void ReadStartupKeys() {
+  SetupState& setup = Setup();
+  IniOpen(setup.SetupIni);
+  IniSelectGroup("Settings");
+  setup.LanguageList = IniReadString("Language");
+  setup.ProgExe = IniReadString("ProgExe");
+  IniSelectGroup("Info");
+  setup.Titel = IniReadString("Titel", "--- unkown ---");
+  setup.Version = IniReadString("Version");
+  setup.GUID = IniReadString("GUID");
+  setup.PrgSize = IniReadString("PrgSize");
+  IniSelectGroup("Task");
+  setup.MutexString = TrimSpaces(IniReadString("MutexString"));
+  IniClose();
+}
+
+std::string ProductFolderNameOf(const std::string& defaultDir) {
+  std::string text = defaultDir;
+  if (std::count(text.begin(), text.end(), '%') == 2) text = text.substr(text.rfind('%') + 1);
+  if (text.find('\\') == std::string::npos) return text;
+  if (text.back() == '\\') text.pop_back();
+  size_t slash = text.rfind('\\');
+  return slash == std::string::npos ? text : text.substr(slash + 1);
+}
+
+void LoadSettings() {
+  SetupState& setup = Setup();
+  const RememberedSettings remembered = ReadRememberedSettings(setup.GUID);
+
+  IniOpen(setup.SetupIni);
+  IniSelectGroup("Info");
+  setup.Web = IniReadString("Web");
+
+  IniSelectGroup("Settings");
+  const std::string defaultDir = IniReadString("DefaultDir", remembered.installDir);
+  // The product folder name always comes from the description, never from "/P".
+  setup.ProductFolderName = ProductFolderNameOf(defaultDir);
+  setup.ProposedDir = ExpandPathMacros(
+      FirstNotEmpty(setup.InstallDirArg, remembered.installDir, defaultDir), true);
+  setup.NoCopyExt = IniReadString("NoCopyExt");
+  setup.Bitmap = IniReadString("Bitmap", "splash.tga");
+
+  IniSelectGroup("StartMenue");
+  setup.StartMenuFolder = FirstNotEmpty(setup.StartMenuArg, remembered.startMenu,
+                                        IniReadString("DefaultDir"));
+  setup.ProgLink = IniReadString("ProgLink", setup.Titel);
+
+  IniSelectGroup("Task");
+  // A remembered desktop choice wins over the description's; all 32 bits count.
+  setup.Desktop = !remembered.desktopIcon.empty() ? ParseDecimal(remembered.desktopIcon)
+                                                  : IniReadNumber("Desktop", 0);
+  setup.ProgParameter = IniReadString("ProgParameter");
+  setup.StartProg = ReadSwitch("StartProg");
+  setup.Reboot = ReadSwitch("Reboot");
+  setup.NoUninstall = ReadSwitch("NoUninstall");
+  setup.StartMenu = ReadSwitch("StartMenu");
+  setup.ScriptFile = IniReadString("ScriptFile");
+  IniClose();
+}
+
+}  // namespace quorvel

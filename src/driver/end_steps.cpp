@@ -1,0 +1,28 @@
+// Setup driver: what follows the wizard, in its fixed order. Above the
+// platform layer.
+#include "driver/end_steps.h"
+
+#include "driver/entry.h"
+#include "driver/helper_programs.h"
+#include "driver/setup_state.h"
+#include "integration/folders.h"
+#include "integration/program_runner.h"
+#include "platform/shell.h"
+
+namespace quorvel {
+
+void RunEndSteps(bool cancelled) {
+  const SetupState& setup = Setup();
+  if (!cancelled) RunHelperAfterInstall();
+  RemoveExtractDir();
+  if (setup.Reboot) {
+    platform::PromptForRestart();
+    return;
+  }
+  // The program starts without ProgParameter, which only its shortcuts carry.
+  const std::string program = setup.InstallDir + setup.ProgExe;
+  if (setup.StartProg && FileExists(program, false))
+    StartProgram(program, "", setup.InstallDir, false, false);
+}
+
+}  // namespace quorvel

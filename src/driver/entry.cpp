@@ -1,0 +1,105 @@
+// Setup driver: start-up in its fixed order (command line, extraction
+// folder, outer pack, start-up keys, texts, running check, "RuzaveVA.exe"),
+// the hand-over to the installation or the wizard, and the extraction
+// folder's removal on every way out.
+#include "driver/entry.h"
+
+#include <string>
+
+#include "driver/command_line.h"
+#include "driver/description.h"
+#include "driver/end_steps.h"
+#include "driver/helper_programs.h"
+#include "driver/install_sequence.h"
+#include "driver/running_check.h"
+#include "driver/setup_state.h"
+#include "payload/pack_reader.h"
+#include "platform/files.h"
+#include "platform/system.h"
+#include "platform/ui.h"
+#include "wizard/text_table.h"
+
+namespace quorvel {
+
+namespace {
+
+// The texts live in the pack, so a damaged pack is reported in fixed English.
+const char kDamagedText[] =
+    "The installer file is damaged or incomplete.\r\nPlease download it again.";
+const char kDamagedCaption[] = " Setup";
+
+std::string FolderPart(const std::string& path) {
+  size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+std::string WithoutTrailingSeparators(std::string path) {
+  while (!path.empty() && (path.back() == '\\' || path.back() == '/' || path.back() == ' '))
+    path.pop_back();
+  return path;
+}
+
+// Every block of the outer pack carries a checksum, so this verifies the
+// whole installer file: a pack that does not open or an entry that does
+// not decode means a damaged or truncated download.
+bool ExtractOuterPack() {
+  const SetupState& setup = Setup();
+  if (PackOpen(setup.ExePath, nullptr) == 0) return false;
+  const ExtractReport report = PackExtractAll(setup.ExtractDir, "");
+  return report.damaged.empty() && !report.packUnreadable;
+}
+
+int EndDamagedRun() {
+  if (!Setup().Quiet)
+    platform::ShowMessageBox(kDamagedText, kDamagedCaption, platform::kMbOk | platform::kMbIconStop);
+  RemoveExtractDir();
+  return kDamagedInstallerExitCode;
+}
+
+}  // namespace
+
+void RemoveExtractDir() {
+  const std::string& folder = Setup().ExtractDir;
+  if (folder.empty()) return;
+  // Files directly inside only; a read-only or busy file keeps the folder.
+  for (const std::string& name : platform::FilesInFolder(folder))
+    platform::DeleteOneFile(folder + name);
+  platform::RemoveEmptyFolder(WithoutTrailingSeparators(folder));
+}
+
+int RunSetup() {
+  SetupState& setup = Setup();
+  ParseCommandLine(platform::CommandLineText());
+
+  setup.ExtractDir = platform::TemporaryFolder() + platform::NewGuidText() + "\\";
+  setup.ExePath = platform::ModulePath();
+  setup.SetupIni = setup.ExtractDir + "setup.ini";
+  setup.ExeDir = FolderPart(setup.ExePath);
+  platform::SetEnvironmentValue("SetupExeDir", setup.ExeDir);
+  platform::CreateOneFolder(WithoutTrailingSeparators(setup.ExtractDir));
+
+  if (!ExtractOuterPack()) return EndDamagedRun();
+
+  ReadStartupKeys();
+  LoadTexts(setup.ExtractDir, setup.LanguageList);
+
+  if (CheckProductRunning() && !ContinueDespiteRunningProduct()) {
+    RemoveExtractDir();
+    return 0;
+  }
+  if (!RunHelperBeforeInstall()) {
+    RemoveExtractDir();
+    return 0;
+  }
+  if (setup.Quiet) {
+    InstallWithoutWizard();
+    return 0;
+  }
+  // The wizard is not part of this installer yet: the run takes the path of
+  // a wizard window that could not be opened. Nothing was installed, so it
+  // counts as cancelled and "DedivOD.exe" does not run.
+  RunEndSteps(true);
+  return 0;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,83 @@
+// Setup driver: the installation proper, step by step, above the platform
+// layer: the program files, the uninstall entry, the shortcuts, the
+// uninstall log; and their order without the wizard.
+#include "driver/install_sequence.h"
+
+#include "driver/description.h"
+#include "driver/entry.h"
+#include "driver/helper_programs.h"
+#include "driver/setup_state.h"
+#include "integration/folders.h"
+#include "integration/registry_entries.h"
+#include "integration/shortcuts.h"
+#include "payload/ini_document.h"
+#include "platform/shell.h"
+#include "platform/system.h"
+#include "uninstall/uninstall_log.h"
+
+namespace quorvel {
+
+void SetInstallDir(const std::string& folder) {
+  Setup().InstallDir = AddBackslash(folder);
+  platform::SetEnvironmentValue("InstallDir", Setup().InstallDir);
+}
+
+void CopyProgramFiles(PackProgressCallback progress, void (*beginProgress)(uint64_t total)) {
+  const SetupState& setup = Setup();
+  if (!FileExists(setup.InstallDir, true)) MakeDirectoryPath(setup.InstallDir);
+  PackOpen(setup.ExtractDir + "setup.pck", progress);
+  if (progress != nullptr && beginProgress != nullptr) beginProgress(PackTotalSize());
+  // Damaged entries of the inner pack are not written; the sequence goes on.
+  PackExtractAll(setup.InstallDir, setup.NoCopyExt);
+}
+
+void ReadAuthorAndEMail() {
+  SetupState& setup = Setup();
+  IniOpen(setup.SetupIni);
+  IniSelectGroup("Info");
+  setup.Author = IniReadString("Author");
+  setup.EMail = IniReadString("EMail");
+  IniClose();
+}
+
+bool MakeUninstallEntryStep() {
+  const SetupState& setup = Setup();
+  if (setup.ProgLink.empty() || setup.NoUninstall) return false;
+  RegisterUninstallEntry(setup.ProgLink, setup.Titel + "  " + setup.Version, setup.Author,
+                         setup.Web, setup.EMail, setup.InstallDir + setup.ProgExe,
+                         setup.InstallDir + "uninstall.exe");
+  return true;
+}
+
+void MakeDesktopShortcutStep() {
+  SetupState& setup = Setup();
+  setup.DesktopLink = GetFolderPath(Folder::Desktop) + setup.ProgLink + ".lnk";
+  CreateProgramLink(setup.DesktopLink);
+}
+
+void MakeStartMenuStep(const std::string& folderName) { CreateStartMenuLinks(folderName); }
+
+void WriteUninstallLogStep() {
+  if (!Setup().NoUninstall) WriteUninstallLog();
+}
+
+// The user tasks (after the start-menu step) and the script (after the
+// uninstall log) join this order when their subsystems exist; until then
+// the list of user-task records stays empty.
+void InstallWithoutWizard() {
+  LoadSettings();
+  const SetupState& setup = Setup();
+  SetInstallDir(setup.ProposedDir);
+  CopyProgramFiles();
+  ReadAuthorAndEMail();
+  MakeUninstallEntryStep();
+  if (setup.Desktop != 0) MakeDesktopShortcutStep();
+  // Unchanged, no backslash added: an empty name is the start-menu step's to resolve.
+  if (setup.StartMenu) MakeStartMenuStep(setup.StartMenuFolder);
+  WriteUninstallLogStep();
+  RunHelperAfterInstall();
+  RemoveExtractDir();
+  if (setup.Reboot) platform::PromptForRestart();
+}
+
+}  // namespace quorvel

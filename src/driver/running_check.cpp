@@ -1,0 +1,42 @@
+// Setup driver: the running-product check and its warning box. The mutex
+// is never held: the platform closes it at once, so two installers may run.
+#include "driver/running_check.h"
+
+#include <string>
+
+#include "driver/setup_state.h"
+#include "integration/program_runner.h"
+#include "platform/processes.h"
+#include "platform/ui.h"
+#include "wizard/text_table.h"
+
+namespace quorvel {
+
+namespace {
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
+    text.replace(pos, from.size(), to);
+  return text;
+}
+
+}  // namespace
+
+bool CheckProductRunning() {
+  SetupState& setup = Setup();
+  setup.AlreadyRunning = !setup.MutexString.empty()
+                             ? platform::NamedMutexAlreadyExists(setup.MutexString)
+                             : IsProcessRunning(setup.ProgExe);
+  return setup.AlreadyRunning;
+}
+
+bool ContinueDespiteRunningProduct() {
+  const std::string text = ReplaceAll(GetText("Requester", "RQ4_Msg"), "$Titel", Setup().Titel) +
+                           "\n" + GetText("Requester", "RQ4_Msg2");
+  const int answer = platform::ShowMessageBox(
+      text, GetText("Requester", "RQ4_Titel"),
+      platform::kMbOkCancel | platform::kMbIconWarning | platform::kMbDefButton2);
+  return answer != platform::kIdCancel;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,44 @@
+// System integration: the one program runner (start, wait, keep, exit code,
+// release) that the helper programs and the end steps use, and the check
+// whether a process of a given file name is running. Above the platform layer.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/processes.h"
+
+namespace quorvel {
+
+// A started program that the caller asked to keep. `id` is all bits set
+// when the program was opened through the shell.
+struct ProgramHandle {
+  platform::ProcessHandle process = nullptr;
+  uint32_t id = 0;
+  bool Empty() const { return process == nullptr; }
+};
+
+constexpr uint32_t kShellStartedProcessId = 0xFFFFFFFFu;
+
+struct ProgramStart {
+  bool started = false;   // a process was created, directly or through the shell
+  ProgramHandle handle;   // set only when kept
+};
+
+// Starts `file` (quoted unless it already begins with a quote) with the
+// parameters; falls back to opening it through the shell. An empty working
+// folder means the installer's current one.
+ProgramStart StartProgram(const std::string& file, const std::string& parameters,
+                          const std::string& workingFolder, bool wait, bool keep);
+// 0 when the exit code cannot be read; 259 (STILL_ACTIVE) while running.
+uint32_t ProgramExitCode(const ProgramHandle& handle);
+void ReleaseProgram(ProgramHandle& handle);
+
+// Whether any running process has this file name, letter case ignored.
+bool IsProcessRunning(const std::string& fileName);
+
+// The installer's upper-casing: "a"-"z" and the Latin-1 codes from 0xE0
+// upwards move down by 32; every other byte stays.
+char UpperCaseChar(char c);
+std::string UpperCaseText(const std::string& text);
+
+}  // namespace quorvel
