@@ -41,5 +41,8 @@ bool RemoveEmptyFolder(const std::string& path);  // RemoveDirectoryA
 // Names of the plain files directly inside a folder (the "*.*" search
 // without the folder entries).
 std::vector<std::string> FilesInFolder(const std::string& folder);
+// CopyFileA: the copy keeps the source's last-write time; with
+// failIfExists an existing target makes it fail.
+bool CopyOneFile(const std::string& from, const std::string& to, bool failIfExists);
 
 }  // namespace quorvel::platform

@@ -28,6 +28,7 @@ bool ProcessHasEnded(ProcessHandle process);  // wait with time-out 0
 bool ProcessExitCode(ProcessHandle process, uint32_t* exitCode);
 void TerminateProcessNow(ProcessHandle process, uint32_t exitCode);
 void CloseProcessHandle(ProcessHandle process);
+void PauseMilliseconds(uint32_t milliseconds);  // Sleep
 
 // Creates a named mutex without taking ownership and closes it at once;
 // true when Windows reported ERROR_ALREADY_EXISTS.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/registry.h"
+#include "platform/ui.h"
 
 namespace quorvel::host {
 
@@ -14,9 +15,21 @@ namespace quorvel::host {
 // the registry, the recorded calls and the queued answers, and creates the
 // default folders: C:\WINDOWS\, C:\WINDOWS\system32\, C:\TEMP\, the shell
 // folders below C:\Users\user\ and C:\Program Files\, C:\Program Files\Common Files\;
-// the registry gets ProgramFilesDir and CommonFilesDir.
+// the registry gets ProgramFilesDir and CommonFilesDir. Before the first
+// call drive paths map below /tmp/quorvel-host-<pid>/.
 void ResetSandbox(const std::string& root);
+// "X:\a\b" -> root/X/a/b (drive letter upper-cased); any other path passes
+// through with "\" turned into "/". File names are case-sensitive on the host.
 std::string HostPath(const std::string& windowsPath);
+
+// Fault injection: OpenFile fails for a path containing this text; writes
+// fail once this many more bytes have been written (a full disk).
+void FailFileOpensContaining(const std::string& text);
+void FailWritesAfterBytes(uint64_t bytes);
+// Handles not yet closed, for leak checks (they survive ResetSandbox).
+int OpenFileHandles();
+int OpenRegistryKeys();
+int OpenProcessHandles();
 
 void SetModulePath(const std::string& path);
 void SetCommandLine(const std::string& commandLine);
@@ -55,8 +68,17 @@ const std::vector<ProcessStart>& ProcessStarts();
 void SetNextExitCode(uint32_t code);
 // Makes StartProcess fail for a command line that contains this text.
 void FailStartsContaining(const std::string& text);
+// Makes ShellOpen fail when its file + " " + parameters contains this text.
+void FailShellOpensContaining(const std::string& text);
+// When set, started processes run (exit code STILL_ACTIVE) until they are
+// terminated or waited for; a wait ends them with the set exit code.
+void KeepStartedProcessesRunning(bool running);
+// Command lines of the processes ended with TerminateProcessNow.
+const std::vector<std::string>& TerminatedProcesses();
+uint64_t PausedMilliseconds();  // total of PauseMilliseconds; nothing sleeps
 void SetRunningProcesses(const std::vector<std::string>& names);
 void SetExistingMutex(const std::string& name);
 int RestartPrompts();
+int DrainEventCalls();
 
 }  // namespace quorvel::host
