@@ -44,14 +44,26 @@ constexpr size_t kTrailerDataOffsetOffset = 8;
 constexpr size_t kTrailerMagicOffset = 12;
 constexpr uint32_t kPackMagic = 0x6B636150u;  // "Pack"
 
-// Directory entry after its zero-ended name.
+// Directory: the entry count, then each entry's zero-ended name followed by
+// the fixed fields below (offsets from the end of the name's zero byte).
+constexpr size_t kDirectoryCountSize = 4;
 constexpr uint32_t kEntryFolder = 0;
 constexpr uint32_t kEntryFile = 1;
+constexpr size_t kEntryTypeOffset = 0;
+constexpr size_t kEntryUnpackedSizeOffset = 4;
+constexpr size_t kEntryPackedSizeOffset = 8;
+constexpr size_t kEntryDataOffsetOffset = 12;
+constexpr size_t kEntryCreationTimeOffset = 16;   // FILETIME: low word, then high word
+constexpr size_t kEntryLastWriteTimeOffset = 24;  // FILETIME: low word, then high word
 constexpr size_t kEntryFixedSize = 4 * 4 + 8 + 8;  // type, sizes, offset, two FILETIMEs
+// The smallest entry: an empty name (its zero byte) and the fixed fields.
+constexpr size_t kEntryMinimumSize = 1 + kEntryFixedSize;
 
 static_assert(kTrailerSize == kTrailerMagicOffset + 4, "trailer layout");
 static_assert(kBlockHeaderSize == kBlockChecksumOffset + 4, "block header layout");
 static_assert(kEntryFixedSize == 32, "directory entry layout");
+static_assert(kEntryLastWriteTimeOffset + 8 == kEntryFixedSize, "directory entry layout");
+static_assert(kEntryCreationTimeOffset == kEntryDataOffsetOffset + 4, "directory entry layout");
 
 inline uint32_t ReadLe32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -61,6 +73,12 @@ inline void WriteLe32(uint8_t* p, uint32_t v) {
   p[1] = uint8_t(v >> 8);
   p[2] = uint8_t(v >> 16);
   p[3] = uint8_t(v >> 24);
+}
+// A FILETIME as the pack stores it: the low 32 bits, then the high 32 bits.
+inline uint64_t ReadLe64(const uint8_t* p) { return uint64_t(ReadLe32(p + 4)) << 32 | ReadLe32(p); }
+inline void WriteLe64(uint8_t* p, uint64_t v) {
+  WriteLe32(p, uint32_t(v));
+  WriteLe32(p + 4, uint32_t(v >> 32));
 }
 
 }  // namespace quorvel::format

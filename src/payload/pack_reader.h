@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace quorvel {
 
 struct PackEntry {
@@ -47,12 +49,16 @@ class PackReader {
   uint32_t DataOffset() const { return dataOffset_; }
 
  private:
+  bool ReadDirectory(platform::FileHandle file);
+  bool WriteEntryFile(const std::string& path, const PackEntry& entry, const uint8_t* data);
+
   std::string path_;
   PackProgressCallback callback_ = nullptr;
   std::vector<PackEntry> entries_;
   uint64_t total_ = 0;
   uint32_t dataOffset_ = 0;
   uint64_t packEnd_ = 0;  // end of the trailer (before any signature)
+  bool directoryRead_ = false;
   const PackEntry* current_ = nullptr;
 };
 
