@@ -1,0 +1,235 @@
+// Builder: reads and checks the whole product first, packs it in memory and
+// writes the installer in one go at the end, so that bad input never leaves
+// a file behind.
+#include "pack_build.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "local_files.h"
+#include "payload/pack_writer.h"
+#include "product_folder.h"
+#include "uninstall_template.h"
+
+namespace quorvel::pack {
+namespace {
+
+// Data offsets and sizes in a pack are 32-bit file positions.
+constexpr uint64_t kLargestInstaller = 0xFFFFFFFFull;
+
+std::string Megabytes(uint64_t bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f MB", double(bytes) / 1e6);
+  return text;
+}
+
+// A progress line on a terminal, rewritten in place; nothing elsewhere.
+class Progress {
+ public:
+  explicit Progress(Console& console) : console_(console) {}
+  ~Progress() { Clear(); }
+  void Show(const std::string& text) {
+    if (!console_.ErrIsTerminal()) return;
+    std::string padded = text;
+    if (padded.size() < width_) padded.append(width_ - padded.size(), ' ');
+    width_ = text.size();
+    console_.Err("\r" + padded);
+  }
+  void Clear() {
+    if (width_ == 0) return;
+    console_.Err("\r" + std::string(width_, ' ') + "\r");
+    width_ = 0;
+  }
+
+ private:
+  Console& console_;
+  size_t width_ = 0;
+};
+
+struct BuildTotals {
+  size_t files = 0, filesRead = 0;
+  uint64_t bytesIn = 0, bytesRead = 0;
+};
+
+bool ReadEntries(const std::vector<SourceItem>& items, BuildTotals* totals, Progress* progress,
+                 std::vector<PackWriterEntry>* entries, std::string* error) {
+  for (const SourceItem& item : items) {
+    PackWriterEntry entry;
+    entry.name = item.name;
+    entry.folder = item.folder;
+    entry.creationTime = entry.lastWriteTime = item.fileTime;
+    if (!item.folder) {
+      if (!ReadWholeFile(item.hostPath, &entry.data, error)) return false;
+      if (entry.data.size() > kLargestInstaller) {
+        *error = item.hostPath + " is 4 GiB or larger; a pack holds files below 4 GiB";
+        return false;
+      }
+      totals->filesRead += 1;
+      totals->bytesRead += entry.data.size();
+      progress->Show("reading files " + std::to_string(totals->filesRead) + "/" +
+                     std::to_string(totals->files) + ", " + Megabytes(totals->bytesRead) +
+                     " of " + Megabytes(totals->bytesIn));
+    }
+    entries->push_back(std::move(entry));
+  }
+  return true;
+}
+
+PackWriterEntry GeneratedEntry(const std::string& name, std::vector<uint8_t> data,
+                               uint64_t fileTime) {
+  PackWriterEntry entry;
+  entry.name = name;
+  entry.data = std::move(data);
+  entry.creationTime = entry.lastWriteTime = fileTime;
+  return entry;
+}
+
+void InsertByName(std::vector<PackWriterEntry>* entries, PackWriterEntry entry) {
+  auto at = std::lower_bound(
+      entries->begin(), entries->end(), entry.name,
+      [](const PackWriterEntry& e, const std::string& name) { return e.name < name; });
+  entries->insert(at, std::move(entry));
+}
+
+void AddUninstallTemplate(const ProductFolder& product, std::vector<PackWriterEntry>* inner) {
+  // uninstall.dat does not list itself: it is the uninstaller's own record,
+  // which the uninstaller removes last, after every file it lists.
+  std::vector<std::string> fileNames;
+  for (const PackWriterEntry& entry : *inner) {
+    if (!entry.folder) fileNames.push_back(entry.name);
+  }
+  std::string text = UninstallTemplate(product.description, fileNames);
+  InsertByName(inner, GeneratedEntry(kUninstallLogName,
+                                     std::vector<uint8_t>(text.begin(), text.end()),
+                                     product.newestTime));
+}
+
+void CountSources(const std::vector<SourceItem>& items, BuildTotals* totals) {
+  for (const SourceItem& item : items) {
+    if (item.folder) continue;
+    totals->files += 1;
+    totals->bytesIn += item.size;
+  }
+}
+
+// The checks on the request that need no product scan.
+bool CheckPaths(const BuildRequest& request, std::string* error) {
+  std::string output = AbsolutePath(request.outputPath);
+  if (output.empty()) {
+    *error = "the folder of the output " + request.outputPath + " does not exist";
+    return false;
+  }
+  std::string product = AbsolutePath(request.productDir);
+  if (product.empty()) {
+    *error = "the product folder " + request.productDir + " does not exist";
+    return false;
+  }
+  if (output == product || output.compare(0, product.size() + 1, product + "/") == 0) {
+    *error = "the output " + request.outputPath + " lies inside the product folder " +
+             request.productDir + "; it would pack itself";
+    return false;
+  }
+  return true;
+}
+
+bool ReadStub(const BuildRequest& request, const ToolEnvironment& environment,
+              std::vector<uint8_t>* stub, std::string* error) {
+  std::string path = ResolveStubPath(request.stubOption, environment);
+  if (path.empty()) {
+    *error = "no setup stub: give --stub STUB.exe, set QUORVEL_STUB, or put setup-stub.exe "
+             "beside quorvel-pack";
+    return false;
+  }
+  if (!ReadWholeFile(path, stub, error)) return false;
+  if (stub->empty()) {
+    *error = "the setup stub " + path + " is empty";
+    return false;
+  }
+  return true;
+}
+
+std::string Summary(const std::string& output, const BuildTotals& totals, uint64_t bytesOut,
+                    double seconds) {
+  char text[256];
+  double ratio = totals.bytesIn == 0 ? 0.0 : 100.0 * double(bytesOut) / double(totals.bytesIn);
+  std::snprintf(text, sizeof text,
+                "%s: %zu files, %llu bytes in, %llu bytes out (%.1f%%), %.2f s\n", output.c_str(),
+                totals.files, static_cast<unsigned long long>(totals.bytesIn),
+                static_cast<unsigned long long>(bytesOut), ratio, seconds);
+  return text;
+}
+
+int Fail(Console& console, const std::string& error) {
+  console.Err("quorvel-pack build: " + error + "\n");
+  return 1;
+}
+
+}  // namespace
+
+int RunBuild(const BuildRequest& request, const ToolEnvironment& environment, Console& console) {
+  auto started = std::chrono::steady_clock::now();
+  std::string error;
+  TimeClamp clamp;
+  if (environment.hasSourceDateEpoch && !ParseSourceDateEpoch(environment.sourceDateEpoch, &clamp)) {
+    return Fail(console, "SOURCE_DATE_EPOCH=\"" + environment.sourceDateEpoch +
+                             "\" is not a count of seconds since 1970");
+  }
+  std::vector<uint8_t> stub;
+  ProductFolder product;
+  if (!CheckPaths(request, &error) || !ReadStub(request, environment, &stub, &error) ||
+      !ScanProduct(request.productDir, ResolveLanguagesDir(request.languagesOption, environment),
+                   clamp, &product, &error)) {
+    return Fail(console, error);
+  }
+  for (const std::string& folder : product.ignoredFolders) {
+    console.Err("quorvel-pack build: note: the top-level folder " + folder +
+                " is not packed (only files/ and top-level files are)\n");
+  }
+
+  BuildTotals totals;
+  CountSources(product.inner, &totals);
+  CountSources(product.outer, &totals);
+  Progress progress(console);
+  std::vector<PackWriterEntry> inner, outer;
+  if (!ReadEntries(product.inner, &totals, &progress, &inner, &error) ||
+      !ReadEntries(product.outer, &totals, &progress, &outer, &error)) {
+    return Fail(console, error);
+  }
+  if (!product.innerHasUninstallLog) AddUninstallTemplate(product, &inner);
+
+  PackWriteOptions options;
+  options.storage = PackStorage::AlwaysBlock;
+  options.block.checksum = true;
+  options.block.neverRawSized = true;
+  progress.Show("compressing setup.pck: " + std::to_string(inner.size()) + " entries, " +
+                Megabytes(totals.bytesRead));
+  options.dataOffset = 0;
+  std::vector<uint8_t> innerPack = WritePack(inner, options);
+  if (innerPack.size() > kLargestInstaller) {
+    return Fail(console, "setup.pck would be 4 GiB or larger");
+  }
+  inner.clear();
+  InsertByName(&outer, GeneratedEntry("setup.pck", std::move(innerPack), product.newestTime));
+
+  progress.Show("compressing the outer pack: " + std::to_string(outer.size()) + " entries");
+  if (stub.size() > kLargestInstaller) return Fail(console, "the setup stub is 4 GiB or larger");
+  options.dataOffset = uint32_t(stub.size());
+  std::vector<uint8_t> outerPack = WritePack(outer, options);
+  uint64_t bytesOut = uint64_t(stub.size()) + outerPack.size();
+  if (bytesOut > kLargestInstaller) {
+    return Fail(console, "the installer would be 4 GiB or larger; pack positions are 32-bit");
+  }
+  progress.Clear();
+  if (!WriteFileAtomically(request.outputPath,
+                           {{stub.data(), stub.size()}, {outerPack.data(), outerPack.size()}},
+                           &error)) {
+    return Fail(console, error);
+  }
+  double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  console.Out(Summary(request.outputPath, totals, bytesOut, seconds));
+  return 0;
+}
+
+}  // namespace quorvel::pack

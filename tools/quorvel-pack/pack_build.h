@@ -1,0 +1,23 @@
+// Builder: the build command. A product folder becomes setup.exe: files/ is
+// packed into setup.pck, which goes with setup.ini and the other top-level
+// files into the outer pack behind the setup stub.
+#pragma once
+#include <string>
+
+#include "console.h"
+#include "tool_environment.h"
+
+namespace quorvel::pack {
+
+struct BuildRequest {
+  std::string productDir;
+  std::string outputPath;
+  std::string stubOption;       // --stub, empty when not given
+  std::string languagesOption;  // --languages, empty when not given
+};
+
+// 0 when the installer was written; 1 with a message on `console` otherwise,
+// in which case no output file exists.
+int RunBuild(const BuildRequest& request, const ToolEnvironment& environment, Console& console);
+
+}  // namespace quorvel::pack

@@ -1,0 +1,122 @@
+// Builder: command-line parsing, the usage text and the dispatch to the
+// commands. Exit codes: 0 ok, 1 failure, 2 usage.
+#include "pack_tool.h"
+
+#include <map>
+
+#include "pack_build.h"
+#include "pack_inspect.h"
+
+namespace quorvel::pack {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: quorvel-pack build PRODUCT_DIR -o FILE.exe [--stub STUB.exe] [--languages DIR]\n"
+    "       quorvel-pack list FILE\n"
+    "       quorvel-pack verify FILE\n"
+    "       quorvel-pack extract FILE -o DIR [--no-copy LIST]\n"
+    "       quorvel-pack --help\n"
+    "\n"
+    "build    packs a product folder into an installer: files/ becomes setup.pck, which\n"
+    "         goes with setup.ini and the other top-level files behind the setup stub.\n"
+    "         The stub is --stub, else $QUORVEL_STUB, else setup-stub.exe beside quorvel-pack.\n"
+    "         Language files named in setup.ini that the product lacks come from --languages\n"
+    "         (default: the shipped languages folder). Times later than $SOURCE_DATE_EPOCH\n"
+    "         are stored as it.\n"
+    "list     shows the entries of an installer or of a bare pack such as setup.pck.\n"
+    "verify   checks the trailer, the directory and every block (for an installer also\n"
+    "         setup.pck inside it) and names every damaged entry.\n"
+    "extract  unpacks the entries into DIR as the installer does; LIST is a no-copy list\n"
+    "         such as \"ini|txt|\": files with these extensions that exist are kept.\n"
+    "\n"
+    "exit codes: 0 ok, 1 failure, 2 usage\n";
+
+// One command's arguments: positional ones in order and the options it allows.
+struct ParsedArgs {
+  std::vector<std::string> positional;
+  std::map<std::string, std::string> options;
+};
+
+bool Parse(const std::vector<std::string>& args, const std::vector<std::string>& allowed,
+           ParsedArgs* parsed, std::string* error) {
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg.size() < 2 || arg[0] != '-') {
+      parsed->positional.push_back(arg);
+      continue;
+    }
+    bool known = false;
+    for (const std::string& option : allowed) known = known || option == arg;
+    if (!known) {
+      *error = "unknown option " + arg;
+      return false;
+    }
+    if (i + 1 >= args.size()) {
+      *error = arg + " needs a value";
+      return false;
+    }
+    if (parsed->options.count(arg) != 0) {
+      *error = arg + " is given twice";
+      return false;
+    }
+    parsed->options[arg] = args[++i];
+  }
+  return true;
+}
+
+std::string Option(const ParsedArgs& parsed, const std::string& name) {
+  auto found = parsed.options.find(name);
+  return found == parsed.options.end() ? std::string() : found->second;
+}
+
+int Usage(Console& console, const std::string& problem) {
+  console.Err("quorvel-pack: " + problem + "\n" + kUsage);
+  return kExitUsage;
+}
+
+}  // namespace
+
+int RunPackTool(const std::vector<std::string>& args, const ToolEnvironment& environment,
+                Console& console) {
+  if (args.empty()) return Usage(console, "no command given");
+  const std::string& command = args[0];
+  if (command == "--help" || command == "-h" || command == "help") {
+    console.Out(kUsage);
+    return kExitOk;
+  }
+  struct CommandShape {
+    size_t positionals;
+    std::vector<std::string> options;
+    bool needsOutput;
+  };
+  const std::map<std::string, CommandShape> shapes = {
+      {"build", {1, {"-o", "--stub", "--languages"}, true}},
+      {"list", {1, {}, false}},
+      {"verify", {1, {}, false}},
+      {"extract", {1, {"-o", "--no-copy"}, true}},
+  };
+  auto shape = shapes.find(command);
+  if (shape == shapes.end()) return Usage(console, "unknown command " + command);
+  ParsedArgs parsed;
+  std::string error;
+  if (!Parse(args, shape->second.options, &parsed, &error)) return Usage(console, error);
+  if (parsed.positional.size() != shape->second.positionals) {
+    return Usage(console, command + " takes exactly one " +
+                              (command == "build" ? "product folder" : "file"));
+  }
+  if (shape->second.needsOutput && Option(parsed, "-o").empty()) {
+    return Usage(console, command + " needs -o " + (command == "build" ? "FILE.exe" : "DIR"));
+  }
+
+  const std::string& subject = parsed.positional[0];
+  if (command == "build") {
+    return RunBuild({subject, Option(parsed, "-o"), Option(parsed, "--stub"),
+                     Option(parsed, "--languages")},
+                    environment, console);
+  }
+  if (command == "list") return RunList(subject, console);
+  if (command == "verify") return RunVerify(subject, console);
+  return RunExtract(subject, Option(parsed, "-o"), Option(parsed, "--no-copy"), console);
+}
+
+}  // namespace quorvel::pack

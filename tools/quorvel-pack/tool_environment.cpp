@@ -1,0 +1,60 @@
+// Builder: the tool's surroundings, read once in main and passed down.
+#include "tool_environment.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quorvel::pack {
+namespace {
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string ExecutableDir() {
+  char buffer[4096];
+  ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (length <= 0) return ".";
+  std::string path(buffer, size_t(length));
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+}  // namespace
+
+ToolEnvironment EnvironmentOfProcess() {
+  ToolEnvironment environment;
+  environment.executableDir = ExecutableDir();
+  if (const char* stub = std::getenv("QUORVEL_STUB")) environment.stubVariable = stub;
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
+    environment.hasSourceDateEpoch = true;
+    environment.sourceDateEpoch = epoch;
+  }
+#ifdef QUORVEL_LANGUAGES_DIR
+  environment.builtInLanguagesDir = QUORVEL_LANGUAGES_DIR;
+#endif
+  return environment;
+}
+
+std::string ResolveStubPath(const std::string& option, const ToolEnvironment& environment) {
+  if (!option.empty()) return option;
+  if (!environment.stubVariable.empty()) return environment.stubVariable;
+  std::string beside = environment.executableDir + "/setup-stub.exe";
+  return IsRegularFile(beside) ? beside : std::string();
+}
+
+std::string ResolveLanguagesDir(const std::string& option, const ToolEnvironment& environment) {
+  if (!option.empty()) return option;
+  std::string beside = environment.executableDir + "/languages";
+  if (IsDirectory(beside)) return beside;
+  return environment.builtInLanguagesDir;
+}
+
+}  // namespace quorvel::pack

@@ -1,0 +1,26 @@
+// Builder: what the tool takes from its surroundings (the place of its own
+// executable, environment variables, the compiled-in languages folder), in
+// one record so that tests can set it without touching the process.
+#pragma once
+#include <string>
+
+namespace quorvel::pack {
+
+struct ToolEnvironment {
+  std::string executableDir;   // folder of the quorvel-pack executable, no trailing "/"
+  std::string stubVariable;    // $QUORVEL_STUB; empty when unset
+  bool hasSourceDateEpoch = false;
+  std::string sourceDateEpoch;  // $SOURCE_DATE_EPOCH when set
+  std::string builtInLanguagesDir;  // the source tree's languages/ folder
+};
+
+ToolEnvironment EnvironmentOfProcess();
+
+// The stub to use: the --stub option, else $QUORVEL_STUB, else a
+// setup-stub.exe beside the executable. Empty when none exists.
+std::string ResolveStubPath(const std::string& option, const ToolEnvironment& environment);
+// The languages folder: the --languages option, else a languages/ folder
+// beside the executable, else the compiled-in one.
+std::string ResolveLanguagesDir(const std::string& option, const ToolEnvironment& environment);
+
+}  // namespace quorvel::pack
