@@ -11,7 +11,8 @@
 
 namespace quorvel::host {
 
-// Maps drive letters to folders below `root` ("C:\x" -> root/C/x), clears
+// Maps drive letters to folders below `root` ("C:\x" -> root/C/x), empties
+// the drive folders root/A ... root/Z left by an earlier test, clears
 // the registry, the recorded calls and the queued answers, and creates the
 // default folders: C:\WINDOWS\, C:\WINDOWS\system32\, C:\TEMP\, the shell
 // folders below C:\Users\user\ and C:\Program Files\, C:\Program Files\Common Files\;

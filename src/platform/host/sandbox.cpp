@@ -1,6 +1,8 @@
 // Host platform layer, the sandbox: maps drive paths ("C:\x") to folders
 // below a root on the Linux file system and sets up a fresh simulated
-// Windows (default folders and registry values) for each test.
+// Windows (empty drives with the default folders, registry values) for
+// each test.
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +37,20 @@ std::string Slashed(std::string path) {
   return path;
 }
 
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
+  remove(path);
+  return 0;
+}
+
+// Only the drive folders go: whatever else lives below the root is not ours.
+void RemoveDriveFolders(const std::string& root) {
+  for (char drive = 'A'; drive <= 'Z'; ++drive) {
+    std::string folder = root + "/" + drive;
+    struct stat info;
+    if (lstat(folder.c_str(), &info) == 0) nftw(folder.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+  }
+}
+
 constexpr uint64_t kUnixEpochAsFileTime = 116444736000000000ULL;
 
 }  // namespace
@@ -49,6 +65,7 @@ std::string HostPath(const std::string& windowsPath) {
 void ResetSandbox(const std::string& root) {
   SandboxRoot() = root;
   while (SandboxRoot().size() > 1 && SandboxRoot().back() == '/') SandboxRoot().pop_back();
+  RemoveDriveFolders(SandboxRoot());
   detail::ResetFiles();
   detail::ResetRegistry();
   detail::ResetShell();
