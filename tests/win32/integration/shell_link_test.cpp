@@ -1,0 +1,117 @@
+// Integration tests, Win32 under Wine: a real shortcut made through the
+// shell's link object and read back, and a real uninstall entry and file
+// association read back from the registry of the test prefix.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver/setup_state.h"
+#include "integration/folders.h"
+#include "integration/registry_entries.h"
+#include "integration/shortcuts.h"
+#include "platform/files.h"
+#include "platform/registry.h"
+#include "platform/shell.h"
+#include "platform/system.h"
+#include "wizard/text_table.h"
+
+namespace quorvel {
+namespace {
+
+using platform::RegRoot;
+
+std::string StoredText(RegRoot root, const std::string& key, const std::string& name) {
+  std::string data;
+  uint32_t type = 0;
+  if (!platform::RegQueryValueBytes(root, key, name, 4096, &data, &type)) return "<missing>";
+  EXPECT_EQ(type, platform::kRegSz) << key << " " << name;
+  EXPECT_FALSE(data.empty() || data.back() != '\0') << key << " " << name << ": no zero byte";
+  if (!data.empty() && data.back() == '\0') data.pop_back();
+  return data;
+}
+
+class RealWindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSetup();
+    ResetTexts();
+    folder_ = platform::TemporaryFolder() + "quorvel-integration-" + platform::NewGuidText() + "\\";
+    MakeDirectoryPath(folder_);
+    ASSERT_TRUE(FileExists(folder_, true)) << folder_;
+  }
+  void TearDown() override {
+    for (const std::string& name : platform::FilesInFolder(folder_)) {
+      platform::DeleteOneFile(folder_ + name);
+    }
+    platform::RemoveEmptyFolder(folder_);
+  }
+  std::string folder_;
+};
+
+TEST_F(RealWindowsTest, ShortcutMadeThroughTheShellReadsBack) {
+  const std::string target = GetFolderPath(Folder::System) + "notepad.exe";
+  const std::string file = folder_ + "Notes with blanks.lnk";
+  CreateShellLink(target, file, GetFolderPath(Folder::Windows), "/p readme.txt", 1, "", 0, "|", -1);
+  platform::ShellLinkData link;
+  ASSERT_TRUE(platform::LoadShellLink(file, &link));
+  EXPECT_EQ(link.target, target);
+  EXPECT_EQ(link.workingFolder, GetFolderPath(Folder::Windows));
+  EXPECT_EQ(link.arguments, "/p readme.txt");
+  EXPECT_EQ(link.iconFile, target);
+  EXPECT_EQ(link.iconIndex, 0);
+  EXPECT_EQ(link.showCommand, 1);
+}
+
+TEST_F(RealWindowsTest, AddressShortcutOfTheStartMenuStepReadsBack) {
+  // The start-menu step below a Programs subfolder of this test, from a
+  // description file in the test's folder.
+  quorvel::Setup().SetupIni = folder_ + "setup.ini";
+  platform::FileHandle ini = platform::OpenFile(quorvel::Setup().SetupIni, platform::FileAccess::CreateAlways);
+  ASSERT_NE(ini, nullptr);
+  const std::string text = "[StartMenue]\r\nURL = https://example.test/\r\n";
+  ASSERT_TRUE(platform::WriteExact(ini, text.data(), static_cast<uint32_t>(text.size())));
+  platform::CloseFile(ini);
+  quorvel::Setup().InstallDir = folder_;
+  const std::string subfolder = "quorvel-test-" + platform::NewGuidText();
+  CreateStartMenuLinks(subfolder);
+  const std::string dir = GetFolderPath(Folder::Programs) + subfolder + "\\";
+  EXPECT_EQ(quorvel::Setup().StartMenuDir, dir);
+  platform::ShellLinkData link;
+  ASSERT_TRUE(platform::LoadShellLink(dir + "Homepage.lnk", &link));
+  EXPECT_EQ(link.iconFile, "C:\\WINDOWS\\system32\\url.dll");
+  EXPECT_EQ(link.iconIndex, 0);
+  platform::DeleteOneFile(dir + "Homepage.lnk");
+  platform::RemoveEmptyFolder(dir);
+}
+
+TEST_F(RealWindowsTest, UninstallEntryReadsBackFromTheRegistry) {
+  quorvel::Setup().GUID = platform::NewGuidText();
+  const std::string installDir = "C:\\Program Files\\Demo App\\";
+  RegisterUninstallEntry("Demo", "Demo App  1.0", "Maker", "https://example.test/", "a@example.test",
+                         installDir + "demo.exe", installDir + "uninstall.exe");
+  const std::string key = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + quorvel::Setup().GUID;
+  EXPECT_EQ(StoredText(RegRoot::LocalMachine, key, "DisplayName"), "Demo App  1.0");
+  EXPECT_EQ(StoredText(RegRoot::LocalMachine, key, "DisplayIcon"), installDir + "demo.exe");
+  EXPECT_EQ(StoredText(RegRoot::LocalMachine, key, "Publisher"), "Maker");
+  EXPECT_EQ(StoredText(RegRoot::LocalMachine, key, "URLInfoAbout"), "https://example.test/");
+  EXPECT_EQ(StoredText(RegRoot::LocalMachine, key, "HelpLink"), "https://example.test/");
+  EXPECT_EQ(StoredText(RegRoot::LocalMachine, key, "Contact"), "a@example.test");
+  EXPECT_EQ(StoredText(RegRoot::LocalMachine, key, "UninstallString"),
+            "\"" + installDir + "uninstall.exe\"");
+}
+
+TEST_F(RealWindowsTest, AssociationOnThisPlatformReadsBack) {
+  const std::string extension = "qv" + platform::NewGuidText().substr(1, 8);
+  AssociateExtension(extension, "", "C:\\Demo App\\demo.exe", "C:\\Demo App\\demo.exe,0");
+  if (IsNtPlatform()) {
+    EXPECT_EQ(StoredText(RegRoot::ClassesRoot, "." + extension, ""), extension + "_auto_file");
+    EXPECT_EQ(StoredText(RegRoot::ClassesRoot, extension + "_auto_file", ""), "demo.exe");
+    EXPECT_EQ(StoredText(RegRoot::ClassesRoot, "Applications\\demo.exe\\shell\\open\\command", ""),
+              "\"C:\\Demo App\\demo.exe\" \"%1\"");
+  } else {
+    EXPECT_EQ(StoredText(RegRoot::LocalMachine, "Software\\Classes\\." + extension, ""), "demo.exe");
+  }
+}
+
+}  // namespace
+}  // namespace quorvel
