@@ -92,6 +92,7 @@ TEST_F(FolderSourcesTest, DevelopmentEnvironmentFolderFromItsOpenCommand) {
       {"no folder", Sz("\"PureBasic.exe\" \"%1\""), ""},
       {"eight characters", Sz("\"\\\" \"%1\""), "\\"},
       {"seven characters", Sz("\"\" \"%1\""), ""},
+      {"six characters with a backslash", Sz("\"\\1234"), ""},
       {"one character", Sz("x"), ""},
       {"empty", Sz(""), ""},
       {"no zero", "\"C:\\PB\\x.exe\" \"%1\"", "C:\\PB\\"},

@@ -15,6 +15,7 @@
 #include "platform/registry.h"
 #include "platform/ui.h"
 #include "unit/integration/integration_fixture.h"
+#include "unit/integration/stored_text.h"
 #include "wizard/text_table.h"
 
 namespace quorvel {
@@ -25,21 +26,6 @@ using platform::RegRoot;
 constexpr char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 constexpr uint32_t kNtVersion = 0x0A280105;
 constexpr uint32_t kNineXVersion = 0x00000A04;
-
-// The stored bytes of a value, which must be a REG_SZ with its zero; the
-// text without the zero, or "<missing>".
-std::string StoredText(RegRoot root, const std::string& key, const std::string& name) {
-  std::string data;
-  uint32_t type = 0;
-  if (!platform::RegQueryValueBytes(root, key, name, 4096, &data, &type)) return "<missing>";
-  EXPECT_EQ(type, platform::kRegSz) << key << " " << name;
-  if (data.empty() || data.back() != '\0') {
-    ADD_FAILURE() << key << " " << name << ": stored without its zero byte";
-    return data;
-  }
-  data.pop_back();
-  return data;
-}
 
 using RegistryEntriesTest = IntegrationTest;
 

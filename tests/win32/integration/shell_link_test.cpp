@@ -13,22 +13,13 @@
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/system.h"
+#include "unit/integration/stored_text.h"
 #include "wizard/text_table.h"
 
 namespace quorvel {
 namespace {
 
 using platform::RegRoot;
-
-std::string StoredText(RegRoot root, const std::string& key, const std::string& name) {
-  std::string data;
-  uint32_t type = 0;
-  if (!platform::RegQueryValueBytes(root, key, name, 4096, &data, &type)) return "<missing>";
-  EXPECT_EQ(type, platform::kRegSz) << key << " " << name;
-  EXPECT_FALSE(data.empty() || data.back() != '\0') << key << " " << name << ": no zero byte";
-  if (!data.empty() && data.back() == '\0') data.pop_back();
-  return data;
-}
 
 class RealWindowsTest : public ::testing::Test {
  protected:
