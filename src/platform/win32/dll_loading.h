@@ -1,0 +1,27 @@
+// Win32 platform layer: the one place that loads optional system DLLs. Each
+// is loaded by its full path in the System folder, never by a bare name, so
+// that a DLL planted beside setup.exe (a download folder) is never loaded.
+#pragma once
+#include <windows.h>
+
+namespace quorvel::platform::win32 {
+
+enum class SystemDll {
+  RichEdit20,  // "RICHED20.DLL": the licence and readme display (Rich Edit 2.0+)
+  RichEdit32,  // "RICHED32.DLL": Rich Edit 1.0 where 2.0 is missing
+  Version,     // "Version.dll": file version information for the version dialog
+  Kernel32,    // "Kernel32.dll": Toolhelp process list (absent on old NT kernels)
+  ImageHlp,    // "imagehlp.dll": MakeSureDirectoryPathExists
+  SetupApi,    // "setupapi.dll": SetupPromptReboot; loaded only when asked
+  // "comctl32.dll": InitCommonControlsEx (progress bar, tree view). It is no
+  // KnownDLL, so a static import would be searched beside setup.exe first.
+  CommonControls,
+};
+
+// The DLL's file name as loaded (System folder + "\" + this name).
+const char* SystemDllName(SystemDll dll);
+// LoadLibraryExA of the full System-folder path; nullptr when it cannot be
+// loaded. The caller releases the module with FreeLibrary.
+HMODULE LoadSystemDll(SystemDll dll);
+
+}  // namespace quorvel::platform::win32

@@ -1,0 +1,56 @@
+// Win32 platform layer, registry: RegOpenKeyExA / RegQueryValueExA for
+// reading, RegCreateKeyA / RegSetValueExA for writing, and RegCloseKey.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/registry.h"
+
+namespace quorvel::platform {
+namespace {
+
+HKEY RootKey(RegRoot root) {
+  switch (root) {
+    case RegRoot::ClassesRoot: return HKEY_CLASSES_ROOT;
+    case RegRoot::CurrentUser: return HKEY_CURRENT_USER;
+    case RegRoot::LocalMachine: return HKEY_LOCAL_MACHINE;
+  }
+  return HKEY_CURRENT_USER;
+}
+
+}  // namespace
+
+RegKeyHandle RegCreateOrOpenKey(RegRoot root, const std::string& path) {
+  HKEY key = nullptr;
+  if (RegCreateKeyA(RootKey(root), path.c_str(), &key) != ERROR_SUCCESS) return nullptr;
+  return key;
+}
+
+bool RegSetText(RegKeyHandle key, const std::string& valueName, const std::string& text) {
+  if (key == nullptr) return false;
+  return RegSetValueExA(static_cast<HKEY>(key), valueName.c_str(), 0, REG_SZ,
+                        reinterpret_cast<const BYTE*>(text.c_str()),
+                        static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
+}
+
+void RegCloseKeyHandle(RegKeyHandle key) {
+  if (key != nullptr) RegCloseKey(static_cast<HKEY>(key));
+}
+
+bool RegQueryValueBytes(RegRoot root, const std::string& path, const std::string& valueName,
+                        uint32_t bufferSize, std::string* data, uint32_t* type) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(RootKey(root), path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  // Never a null buffer: with one, the query would report the size as success.
+  std::vector<BYTE> buffer(bufferSize > 0 ? bufferSize : 1);
+  DWORD size = bufferSize, valueType = 0;
+  LONG result = RegQueryValueExA(key, valueName.c_str(), nullptr, &valueType, buffer.data(), &size);
+  RegCloseKey(key);
+  if (result != ERROR_SUCCESS || size > bufferSize) return false;
+  data->assign(reinterpret_cast<const char*>(buffer.data()), size);
+  if (type != nullptr) *type = valueType;
+  return true;
+}
+
+}  // namespace quorvel::platform
