@@ -22,6 +22,11 @@ make_template() {
         unset DISPLAY
         wineboot -i && wineserver -w
     ) </dev/null >/dev/null 2>&1 || { echo "wineboot failed" >&2; return 1; }
+    # Wine links the profile's Desktop, Documents, ... to the Unix home:
+    # tests must never write there, so they become folders of the prefix.
+    find "$TEMPLATE/drive_c/users" -type l | while read -r link; do
+        rm "$link" && mkdir "$link"
+    done
     # Debian's Wine does not find its own fonts (Tahoma, Marlett) by itself.
     cp /usr/share/wine/fonts/* "$TEMPLATE/drive_c/windows/Fonts/"
     cat > "$TEMPLATE/drive_c/test-settings.reg" <<'REG'
@@ -35,6 +40,10 @@ REGEDIT4
 "Arial"="Liberation Sans"
 "Times New Roman"="Liberation Serif"
 "Courier New"="Liberation Mono"
+
+; No menu entries in the Unix desktop for the links that tests make.
+[HKEY_CURRENT_USER\Software\Wine\DllOverrides]
+"winemenubuilder.exe"=""
 REG
     (
         export WINEPREFIX="$TEMPLATE"
