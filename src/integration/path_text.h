@@ -11,6 +11,8 @@ namespace quorvel {
 std::string ReplaceAll(const std::string& text, const std::string& from, const std::string& to);
 // The part after the last "\" or "/" (all of it when there is none).
 std::string FileNameOf(const std::string& path);
+// The file name with a leading and a closing double quote removed.
+std::string UnquotedFileNameOf(const std::string& path);
 // The part up to and including the last "\" or "/" (empty when there is none).
 std::string FolderPartOf(const std::string& path);
 

@@ -57,10 +57,7 @@ void CreateProgramLink(const std::string& linkFile) {
 }
 
 std::string ExeLinkName(const std::string& exe) {
-  std::string name = FileNameOf(exe);
-  if (!name.empty() && name.front() == '"') name.erase(0, 1);
-  if (!name.empty() && name.back() == '"') name.pop_back();
-  return UpToFirstDot(name);
+  return UpToFirstDot(UnquotedFileNameOf(exe));
 }
 
 std::string TrimBlanks(const std::string& text) {

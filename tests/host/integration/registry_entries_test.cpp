@@ -136,6 +136,18 @@ TEST_F(RegistryEntriesTest, AnExtensionWithItsDotGivesTwoDots) {
   EXPECT_EQ(StoredText(RegRoot::ClassesRoot, "..dmo", ""), ".dmo_auto_file");
 }
 
+TEST_F(RegistryEntriesTest, EveryKeyOpenedIsClosedAgain) {
+  const int openBefore = host::OpenRegistryKeys();
+  RegWriteString(RegRoot::CurrentUser, "Software\\A", "N", "v");
+  quorvel::Setup().GUID = "{CLOSE}";
+  RegisterUninstallEntry("Demo", "D", "P", "W", "C", "I", "U");
+  host::SetWindowsVersion(kNtVersion);
+  AssociateExtension("a", "", "C:\\a.exe", "C:\\a.exe,0");
+  host::SetWindowsVersion(kNineXVersion);
+  AssociateExtension("a", "", "C:\\a.exe", "C:\\a.exe,0");
+  EXPECT_EQ(host::OpenRegistryKeys(), openBefore);
+}
+
 struct ConfirmCase {
   int answer;
   bool expected;

@@ -33,21 +33,25 @@ TEST(ReplaceAll, ReplacesEveryExactOccurrenceOnce) {
 }
 
 struct SplitCase {
-  const char *path, *fileName, *folderPart;
+  const char *path, *fileName, *folderPart, *unquotedName;
 };
 
 TEST(PathParts, SplitAtTheLastSlashOfEitherKind) {
   const SplitCase cases[] = {
-      {"C:\\Prog\\tool.exe", "tool.exe", "C:\\Prog\\"},
-      {"bin/tools\\a.exe", "a.exe", "bin/tools\\"},
-      {"bin\\tools/a.exe", "a.exe", "bin\\tools/"},
-      {"plain.exe", "plain.exe", ""},
-      {"folder\\", "", "folder\\"},
-      {"", "", ""},
+      {"C:\\Prog\\tool.exe", "tool.exe", "C:\\Prog\\", "tool.exe"},
+      {"bin/tools\\a.exe", "a.exe", "bin/tools\\", "a.exe"},
+      {"bin\\tools/a.exe", "a.exe", "bin\\tools/", "a.exe"},
+      {"plain.exe", "plain.exe", "", "plain.exe"},
+      {"\"C:\\Prog\\q.exe\"", "q.exe\"", "\"C:\\Prog\\", "q.exe"},
+      {"\"open.exe", "\"open.exe", "", "open.exe"},
+      {"\"", "\"", "", ""},
+      {"folder\\", "", "folder\\", ""},
+      {"", "", "", ""},
   };
   for (const SplitCase& c : cases) {
     EXPECT_EQ(FileNameOf(c.path), c.fileName) << c.path;
     EXPECT_EQ(FolderPartOf(c.path), c.folderPart) << c.path;
+    EXPECT_EQ(UnquotedFileNameOf(c.path), c.unquotedName) << c.path;
   }
 }
 
