@@ -104,5 +104,23 @@ TEST_F(RealWindowsTest, AssociationOnThisPlatformReadsBack) {
   }
 }
 
+TEST_F(RealWindowsTest, TextsRoundTripThroughTheRealRegistryWithinTheBuffer) {
+  const std::string key = "Software\\Quorvel tests\\" + platform::NewGuidText();
+  const std::string fits(254, 'a'), tooLong(255, 'b');
+  EXPECT_EQ(RegWriteString(RegRoot::CurrentUser, key, "Fits", fits), 2);
+  EXPECT_EQ(RegWriteString(RegRoot::CurrentUser, key, "TooLong", tooLong), 2);
+  EXPECT_EQ(RegWriteString(RegRoot::CurrentUser, key, "", "default"), 2);
+  EXPECT_EQ(RegReadString(RegRoot::CurrentUser, key, "Fits"), fits);
+  EXPECT_EQ(RegReadString(RegRoot::CurrentUser, key, "TooLong"), "");
+  EXPECT_EQ(RegReadString(RegRoot::CurrentUser, key, ""), "default");
+  EXPECT_EQ(RegReadString(RegRoot::CurrentUser, key, "Missing"), "");
+  EXPECT_EQ(StoredText(RegRoot::CurrentUser, key, "TooLong"), tooLong);
+}
+
+TEST_F(RealWindowsTest, AKeyWindowsRefusesToCreateGivesStatusZero) {
+  // RegCreateKeyA refuses a path that begins with a backslash.
+  EXPECT_EQ(RegWriteString(RegRoot::CurrentUser, "\\Software\\Quorvel tests", "V", "x"), 0);
+}
+
 }  // namespace
 }  // namespace quorvel
