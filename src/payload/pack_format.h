@@ -33,6 +33,14 @@ constexpr uint32_t kBonus1From = 0x27F;
 constexpr uint32_t kBonus2From = 0x37FF;
 constexpr uint32_t kBonus3From = 0x10000;
 
+constexpr uint32_t LongMatchLengthBonus(uint32_t distance) {
+  return distance < kBonus4Limit ? 4
+         : distance < kBonus1From ? 0
+         : distance < kBonus2From ? 1
+         : distance < kBonus3From ? 2
+                                  : 3;
+}
+
 // Callers give the decoder the unpacked size plus this slack.
 constexpr uint32_t kDecodeSlack = 8;
 

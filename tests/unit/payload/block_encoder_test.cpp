@@ -1,0 +1,149 @@
+// Round trips of EncodeBlock through UnpackBlock for the inputs a builder
+// meets: tiny, boundary sizes, text (7-bit literals), binary, repetitive
+// and incompressible data, with and without checksum.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "payload/block_decoder.h"
+#include "payload/block_encoder.h"
+#include "payload/block_reference_decoder.h"
+#include "payload/pack_format.h"
+
+namespace quorvel {
+namespace {
+
+std::vector<uint8_t> RandomBytes(size_t size, uint32_t seed) {
+  std::vector<uint8_t> bytes(size);
+  uint32_t x = seed * 2654435761u + 1;
+  for (uint8_t& b : bytes) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    b = uint8_t(x >> 24);
+  }
+  return bytes;
+}
+
+std::vector<uint8_t> Text(size_t size) {
+  static const char* const words[] = {"installer ", "folder ", "the ", "setup ", "of ",
+                                      "Windows\r\n", "file ", "and ", "licence ", "program, "};
+  std::vector<uint8_t> text;
+  uint32_t x = 7;
+  while (text.size() < size) {
+    x = x * 1103515245u + 12345u;
+    const char* word = words[(x >> 16) % 10];
+    text.insert(text.end(), word, word + std::strlen(word));
+  }
+  text.resize(size);
+  return text;
+}
+
+// Words of a program: small numbers, repeated opcodes, some noise.
+std::vector<uint8_t> BinaryLike(size_t size) {
+  std::vector<uint8_t> bytes = RandomBytes(size, 99);
+  for (size_t i = 0; i < size; ++i) {
+    if (bytes[i] % 3 == 0) bytes[i] = 0;
+    if (i >= 64 && bytes[i] % 5 == 1) bytes[i] = bytes[i - 64];
+  }
+  return bytes;
+}
+
+struct RoundTrip {
+  std::vector<uint8_t> block;
+  bool decodedEqual;
+};
+
+RoundTrip EncodeAndDecode(const std::vector<uint8_t>& input, const BlockEncodeOptions& options) {
+  std::vector<uint8_t> block = EncodeBlock(input.data(), input.size(), options);
+  std::vector<uint8_t> out(input.size() + format::kDecodeSlack, 0xEE);
+  std::vector<uint8_t> plain(input.size(), 0xEE);
+  uint32_t written = UnpackBlock(block.data(), block.size(), out.data(), out.size());
+  uint32_t reference =
+      reference::UnpackBlockReference(block.data(), block.size(), plain.data(), plain.size());
+  bool equal = written == input.size() && reference == input.size() &&
+               std::memcmp(out.data(), input.data(), input.size()) == 0 &&
+               std::memcmp(plain.data(), input.data(), input.size()) == 0;
+  return {block, equal};
+}
+
+struct InputCase {
+  std::string name;
+  std::vector<uint8_t> bytes;
+};
+
+std::vector<InputCase> Inputs() {
+  std::vector<InputCase> inputs;
+  for (size_t size : {0, 1, 2, 3, 4, 5, 255, 256, 257}) {
+    inputs.push_back({"random " + std::to_string(size), RandomBytes(size, uint32_t(size))});
+  }
+  inputs.push_back({"zeros 1", std::vector<uint8_t>(1, 0)});
+  inputs.push_back({"zeros 70000", std::vector<uint8_t>(70000, 0)});
+  inputs.push_back({"one byte repeated", std::vector<uint8_t>(300, 'z')});
+  inputs.push_back({"text 3", Text(3)});
+  inputs.push_back({"text 100000", Text(100000)});
+  inputs.push_back({"binary-like 65536+", BinaryLike(65536 + 777)});
+  inputs.push_back({"random 200000", RandomBytes(200000, 5)});
+  std::vector<uint8_t> mixed = Text(5000);
+  std::vector<uint8_t> noise = RandomBytes(3000, 11);
+  mixed.insert(mixed.end(), noise.begin(), noise.end());
+  mixed.insert(mixed.end(), mixed.begin(), mixed.begin() + 6000);  // a far repeat
+  inputs.push_back({"text, noise, far repeat", mixed});
+  return inputs;
+}
+
+TEST(EncodeBlock, RoundTripsWithAndWithoutChecksum) {
+  for (const InputCase& input : Inputs()) {
+    for (bool checksum : {true, false}) {
+      SCOPED_TRACE(input.name + (checksum ? " with checksum" : " without checksum"));
+      BlockEncodeOptions options;
+      options.checksum = checksum;
+      RoundTrip trip = EncodeAndDecode(input.bytes, options);
+      EXPECT_TRUE(trip.decodedEqual);
+      uint32_t stored = format::ReadLe32(trip.block.data() + format::kBlockChecksumOffset);
+      EXPECT_EQ(stored, checksum ? BlockChecksum(input.bytes.data(), input.bytes.size()) : 0u);
+      EXPECT_EQ((trip.block.size() - format::kBlockHeaderSize) % format::kBlockWordSize, 0u);
+    }
+  }
+}
+
+TEST(EncodeBlock, CompressesWhatRepeats) {
+  std::vector<uint8_t> zeros(70000, 0);
+  EXPECT_LT(EncodeBlock(zeros.data(), zeros.size()).size(), 64u);
+  std::vector<uint8_t> text = Text(100000);
+  // Repeated words with 7-bit literals: far below a byte per character.
+  EXPECT_LT(EncodeBlock(text.data(), text.size()).size(), text.size() / 4);
+}
+
+// Incompressible data goes into raw runs: barely more than its own size.
+TEST(EncodeBlock, IncompressibleDataCostsLittleMoreThanItsSize) {
+  std::vector<uint8_t> noise = RandomBytes(256 * 400, 3);
+  std::vector<uint8_t> block = EncodeBlock(noise.data(), noise.size());
+  EXPECT_LT(block.size(), noise.size() + noise.size() / 200);
+}
+
+// A block exactly as long as its input would be taken for stored data; the
+// option adds a padding word then. Noise followed by a copy of its start
+// compresses a little, so some copy length makes block and input equal.
+TEST(EncodeBlock, NeverRawSizedAddsOnePaddingWord) {
+  std::vector<uint8_t> noise = RandomBytes(1000, 17);
+  int hits = 0;
+  for (size_t copied = 0; copied < 600; ++copied) {
+    std::vector<uint8_t> input = noise;
+    input.insert(input.end(), noise.begin(), noise.begin() + copied);
+    BlockEncodeOptions unpadded;
+    unpadded.neverRawSized = false;
+    if (EncodeBlock(input.data(), input.size(), unpadded).size() != input.size()) continue;
+    ++hits;
+    SCOPED_TRACE(input.size());
+    RoundTrip trip = EncodeAndDecode(input, BlockEncodeOptions{});
+    EXPECT_TRUE(trip.decodedEqual);
+    EXPECT_EQ(trip.block.size(), input.size() + format::kBlockWordSize);
+  }
+  EXPECT_GT(hits, 0) << "no input reached a block of the raw size";
+}
+
+}  // namespace
+}  // namespace quorvel
