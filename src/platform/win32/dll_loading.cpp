@@ -5,6 +5,25 @@
 #include <string>
 
 namespace quorvel::platform::win32 {
+namespace {
+
+constexpr DWORD kSearchSystem32 = 0x00000800;  // LOAD_LIBRARY_SEARCH_SYSTEM32
+using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
+
+}  // namespace
+
+// Windows versions before 8 (without KB2533623) lack SetDefaultDllDirectories;
+// there SetDllDirectoryA("") still takes the current folder out of the search.
+// Kernel32 is mapped into every process, so looking it up loads nothing.
+void RestrictDllSearchToSystemFolder() {
+  HMODULE kernel = GetModuleHandleA("kernel32.dll");
+  auto restrict = kernel == nullptr ? nullptr
+                                    : reinterpret_cast<SetDefaultDllDirectoriesFn>(
+                                          reinterpret_cast<void*>(
+                                              GetProcAddress(kernel, "SetDefaultDllDirectories")));
+  if (restrict != nullptr) restrict(kSearchSystem32);
+  SetDllDirectoryA("");
+}
 
 const char* SystemDllName(SystemDll dll) {
   switch (dll) {

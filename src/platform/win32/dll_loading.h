@@ -18,6 +18,11 @@ enum class SystemDll {
   CommonControls,
 };
 
+// Takes the installer's folder and the current folder out of the DLL search
+// for every later load by name (SetDefaultDllDirectories where Windows has
+// it, and SetDllDirectoryA("")).
+void RestrictDllSearchToSystemFolder();
+
 // The DLL's file name as loaded (System folder + "\" + this name).
 const char* SystemDllName(SystemDll dll);
 // LoadLibraryExA of the full System-folder path; nullptr when it cannot be

@@ -14,8 +14,6 @@
 namespace quorvel::platform {
 namespace {
 
-constexpr DWORD kSearchSystem32 = 0x00000800;  // LOAD_LIBRARY_SEARCH_SYSTEM32
-using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
 using GetLongPathNameFn = DWORD(WINAPI*)(LPCSTR, LPSTR, DWORD);
 using InitCommonControlsExFn = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
 
@@ -26,15 +24,6 @@ Function KernelFunction(const char* name) {
   return kernel == nullptr ? nullptr
                            : reinterpret_cast<Function>(
                                  reinterpret_cast<void*>(GetProcAddress(kernel, name)));
-}
-
-// Windows versions before 8 (without KB2533623) lack SetDefaultDllDirectories;
-// there SetDllDirectoryA("") still takes the current folder out of the search.
-void RestrictDllSearch() {
-  if (auto restrict = KernelFunction<SetDefaultDllDirectoriesFn>("SetDefaultDllDirectories")) {
-    restrict(kSearchSystem32);
-  }
-  SetDllDirectoryA("");
 }
 
 LONG WINAPI ReportFault(EXCEPTION_POINTERS* fault) {
@@ -62,7 +51,7 @@ void InitialiseCommonControls() {
 }  // namespace
 
 void PrepareProcess() {
-  RestrictDllSearch();
+  win32::RestrictDllSearchToSystemFolder();
   InitialiseCommonControls();
   CoInitialize(nullptr);
   SetUnhandledExceptionFilter(ReportFault);

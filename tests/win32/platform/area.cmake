@@ -1,8 +1,11 @@
-# Win32 platform tests: a stand-in "version.dll" that the DLL-loading test
-# plants beside the test program; it is built into a folder of its own so
-# that nothing loads it unless a test copies it into place.
+# Win32 platform tests: a stand-in "version.dll" and the probe program that
+# loads "Version.dll" beside it, both in a folder of their own so that
+# nothing else ever finds the planted DLL.
+set(PLANTED_DIR ${CMAKE_CURRENT_BINARY_DIR}/planted)
 add_library(planted_version SHARED ${CMAKE_CURRENT_LIST_DIR}/planted_version.c)
 set_target_properties(planted_version PROPERTIES
-  PREFIX "" OUTPUT_NAME "version"
-  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/planted)
-add_dependencies(platform_tests planted_version)
+  PREFIX "" OUTPUT_NAME "version" RUNTIME_OUTPUT_DIRECTORY ${PLANTED_DIR})
+add_executable(plant_probe ${CMAKE_CURRENT_LIST_DIR}/plant_probe.cpp)
+target_link_libraries(plant_probe PRIVATE quorvel_platform)
+set_target_properties(plant_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PLANTED_DIR})
+add_dependencies(platform_tests planted_version plant_probe)

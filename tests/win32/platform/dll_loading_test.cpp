@@ -1,6 +1,10 @@
-// Win32 platform layer tests, safe DLL loading: a stand-in "version.dll"
-// planted beside the test program and in the current folder is not what
-// LoadSystemDll loads; the module comes from the System folder.
+// Win32 platform layer tests, safe DLL loading. A probe program lives beside
+// a planted "version.dll" (also its current folder) and loads "Version.dll":
+// by plain name it gets the planted one, which shows the plant works; through
+// LoadSystemDll, or by name after the search restriction, it must get the
+// System folder's. (Wine resolves the plain load to the planted file's path
+// but runs its built-in code there, so the DLL's marker file shows only on
+// Windows; the module's path tells on both.)
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +13,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/processes.h"
 #include "platform/shell.h"
 #include "platform/system.h"
 #include "platform/win32/dll_loading.h"
@@ -23,45 +28,30 @@ std::string Upper(std::string text) {
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of('\\') + 1); }
 
-class PlantedDllTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string testFolder = FolderOf(ModulePath());
-    std::string planted = testFolder + "planted\\version.dll";
-    ASSERT_TRUE(FindEntryExists(planted)) << planted;
-    currentFolder_ = TemporaryFolder() + "quorvel-plant-" + std::to_string(GetCurrentProcessId());
-    ASSERT_TRUE(CreateOneFolder(currentFolder_));
-    char previous[MAX_PATH];
-    GetCurrentDirectoryA(MAX_PATH, previous);
-    previousFolder_ = previous;
-    ASSERT_TRUE(SetCurrentDirectoryA(currentFolder_.c_str()));
-    plants_[0] = testFolder + "version.dll";
-    plants_[1] = currentFolder_ + "\\version.dll";
-    for (const std::string& plant : plants_) ASSERT_TRUE(CopyOneFile(planted, plant, false)) << plant;
-    marker_ = currentFolder_ + "\\planted-dll-was-loaded";
-    ASSERT_TRUE(SetEnvironmentValue("QUORVEL_PLANTED_MARKER", marker_));
+TEST(PlantedDllTest, OnlyThePlainLoadFindsThePlantedDll) {
+  std::string planted = FolderOf(ModulePath()) + "planted\\";
+  ASSERT_TRUE(FindEntryExists(planted + "version.dll"));
+  std::string marker = TemporaryFolder() + "quorvel-planted-" +
+                       std::to_string(GetCurrentProcessId());
+  ASSERT_TRUE(SetEnvironmentValue("QUORVEL_PLANTED_MARKER", marker));
+  struct Case {
+    const char* mode;
+    uint32_t exitCode;  // 0: System folder, 1: elsewhere
+  } cases[] = {{"plain", 1}, {"guarded", 0}, {"restricted", 0}};
+  for (const Case& c : cases) {
+    DeleteOneFile(marker);
+    StartedProcess probe;
+    ASSERT_TRUE(StartProcess("\"" + planted + "plant_probe.exe\" " + c.mode, planted, &probe));
+    WaitForProcessEnd(probe.process);
+    uint32_t exitCode = 99;
+    ASSERT_TRUE(ProcessExitCode(probe.process, &exitCode));
+    CloseProcessHandle(probe.process);
+    EXPECT_EQ(exitCode, c.exitCode) << c.mode;
+    if (c.exitCode == 0) {
+      EXPECT_FALSE(FindEntryExists(marker)) << c.mode << ": planted DLL ran";
+    }
   }
-  void TearDown() override {
-    SetCurrentDirectoryA(previousFolder_.c_str());
-    for (const std::string& plant : plants_) DeleteOneFile(plant);
-    DeleteOneFile(marker_);
-    RemoveEmptyFolder(currentFolder_);
-  }
-
-  std::string currentFolder_, previousFolder_, marker_;
-  std::string plants_[2];
-};
-
-TEST_F(PlantedDllTest, VersionDllComesFromTheSystemFolder) {
-  HMODULE version = LoadSystemDll(SystemDll::Version);
-  ASSERT_NE(version, nullptr);
-  char loadedPath[MAX_PATH] = "";
-  GetModuleFileNameA(version, loadedPath, MAX_PATH);
-  FreeLibrary(version);
-  std::string system;
-  ASSERT_TRUE(SystemFolderPath(&system));
-  EXPECT_EQ(Upper(loadedPath), Upper(system + "\\Version.dll"));
-  EXPECT_FALSE(FindEntryExists(marker_)) << "the planted version.dll was loaded";
+  DeleteOneFile(marker);
 }
 
 TEST(SystemDllTest, EveryNamedDllLoadsFromTheSystemFolder) {
