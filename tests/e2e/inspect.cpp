@@ -17,6 +17,9 @@
 namespace {
 
 std::vector<std::pair<std::string, std::string>> g_folders;  // path, token
+// Times from the test's run on (it sets QUORVEL_E2E_RUN_START, a FILETIME)
+// differ on every run: they are shown as such, not as numbers.
+unsigned long long g_runStart = ~0ull;
 
 std::string WithSlash(std::string path) {
     if (!path.empty() && path.back() != '\\') path += '\\';
@@ -63,6 +66,9 @@ void LoadFolderTokens() {
     if (length > 0 && length < MAX_PATH) folders.push_back({WithSlash(work), "<Work>\\"});
     for (auto& folder : folders)
         if (!folder.first.empty()) g_folders.push_back(folder);
+    char start[32] = "";
+    length = GetEnvironmentVariableA("QUORVEL_E2E_RUN_START", start, sizeof start);
+    if (length > 0 && length < sizeof start) g_runStart = std::strtoull(start, nullptr, 10);
     // Longest first, so that a folder inside another keeps its own token.
     std::sort(g_folders.begin(), g_folders.end(),
               [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
@@ -76,13 +82,14 @@ std::string Tokens(std::string text) {
     return text;
 }
 
-// Bytes as text: printable ASCII stays, everything else (the REG_SZ's zero
-// byte included) is shown as \xNN.
+// Bytes as text: printable ASCII stays (the backslash too, so that paths
+// stay readable), everything else (the REG_SZ's zero byte included) is
+// shown as \xNN.
 std::string Escaped(const BYTE* data, DWORD size) {
     std::string text;
     for (DWORD i = 0; i < size; ++i) {
         char c = static_cast<char>(data[i]);
-        if (data[i] >= 0x20 && data[i] < 0x7F && c != '\\') {
+        if (data[i] >= 0x20 && data[i] < 0x7F) {
             text += c;
         } else {
             char hex[8];
@@ -260,27 +267,53 @@ void PrintTree(const std::string& folder) {
             PrintTree(path + "\\");
             continue;
         }
+        const unsigned long long written = FileTimeValue(entry.ftLastWriteTime);
+        const std::string when = written >= g_runStart ? "during the run" : std::to_string(written);
+        // Shortcuts and text files hold paths of this machine: their
+        // contents are shown instead of their size and hash.
+        const bool shortcut = EndsWith(path, ".lnk");
+        const bool text = EndsWith(path, ".txt") || EndsWith(path, ".dat") || EndsWith(path, ".ini");
         unsigned hash = 0;
         DWORD size = 0;
-        if (!FileHash(path, &hash, &size)) {
+        if (shortcut || text) {
+            std::printf("file %s written %s\n", shown.c_str(), when.c_str());
+        } else if (FileHash(path, &hash, &size)) {
+            std::printf("file %s size %lu fnv %08x written %s\n", shown.c_str(),
+                        static_cast<unsigned long>(size), hash, when.c_str());
+        } else {
             std::printf("file %s unreadable\n", shown.c_str());
-            continue;
         }
-        std::printf("file %s size %lu fnv %08x written %llu\n", shown.c_str(),
-                    static_cast<unsigned long>(size), hash, FileTimeValue(entry.ftLastWriteTime));
-        if (EndsWith(path, ".lnk")) PrintShellLink(path);
-        if (EndsWith(path, ".txt") || EndsWith(path, ".dat") || EndsWith(path, ".ini"))
-            PrintTextLines(path, shown);
+        if (shortcut) PrintShellLink(path);
+        if (text) PrintTextLines(path, shown);
     }
 }
 
 // What an installation can change: the program, desktop, Programs-menu and
-// temporary folders, the uninstall entries and the remembered settings. A
-// test compares the snapshots before and after a run.
+// temporary folders, folders of their own at the top of C: (from "/P"), the
+// uninstall entries and the remembered settings. A test compares the
+// snapshots before and after a run.
 int PrintSnapshot() {
     for (const char* token : {"<ProgramFiles>\\", "<Desktop>\\", "<Programs>\\", "<Temp>\\"})
         for (const auto& [path, name] : g_folders)
             if (name == token) PrintTree(path);
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA("C:\\*", &found);
+    std::vector<std::string> topFolders;
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = found.cFileName;
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != "." && name != ".." &&
+                lstrcmpiA(name.c_str(), "windows") != 0 && lstrcmpiA(name.c_str(), "users") != 0 &&
+                lstrcmpiA(name.c_str(), "ProgramData") != 0 && lstrcmpiA(name.c_str(), "Program Files") != 0)
+                topFolders.push_back(name);
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    std::sort(topFolders.begin(), topFolders.end());
+    for (const auto& name : topFolders) {
+        std::printf("folder C:\\%s\\\n", name.c_str());
+        PrintTree("C:\\" + name + "\\");
+    }
     PrintRegistryTree(HKEY_LOCAL_MACHINE, "HKLM", "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall");
     PrintRegistryTree(HKEY_CURRENT_USER, "HKCU", "SOFTWARE\\Quorvel");
     return 0;
