@@ -83,7 +83,7 @@ const char kSettingsKeys[] =
     "ProgLink = Demo\r\n"
     "StartMenu = C:\\Users\\user\\Start Menu\\Programs\\Demo\\\r\n"
     "DesktopIcon = C:\\Users\\user\\Desktop\\Demo.lnk\r\n";
-const char kAddedGroups[] =
+const char kLanguageGroup[] =
     "[Language]\r\n"
     "Titel = uninstall Program\r\n"
     "Msg = Program files And registry entries will be removed.\r\n"
@@ -95,17 +95,20 @@ const char kAddedGroups[] =
     "Status = Uninstalling completed.\r\n"
     "OK = OK\r\n"
     "Cancel = Cancel\r\n"
-    "Ready = Ready\r\n"
+    "Ready = Ready\r\n";
+const char kStartMenuGroup[] =
     "[StartMenu]\r\n"
     "Program = C:\\Users\\user\\Start Menu\\Programs\\Demo\\Demo.lnk\r\n"
     "AddExe = C:\\Users\\user\\Start Menu\\Programs\\Demo\\conv.lnk\r\n"
     "Help = C:\\Users\\user\\Start Menu\\Programs\\Demo\\Help.lnk\r\n"
     "Homepage = C:\\Users\\user\\Start Menu\\Programs\\Demo\\Homepage.lnk\r\n"
-    "Uninstall = C:\\Users\\user\\Start Menu\\Programs\\Demo\\Uninstall.lnk\r\n"
+    "Uninstall = C:\\Users\\user\\Start Menu\\Programs\\Demo\\Uninstall.lnk\r\n";
+const char kUserTaskGroup[] =
     "[UserTask]\r\n"
     "Number = 2\r\n"
     "Task1 = 1|C:\\Users\\user\\Desktop\\Tool.lnk\r\n"
     "Task2 = 3|HKCU|Software\\Demo|Path\r\n";
+const std::string kAddedGroups = std::string(kLanguageGroup) + kStartMenuGroup + kUserTaskGroup;
 
 // The template as the pack builder writes it.
 const char kBuilderTemplate[] =
@@ -182,7 +185,7 @@ TEST_F(UninstallLogTest, ProtectedOlderLogIsUpdatedInPlace) {
   quorvel::Setup().UserTaskRecords = {"5|new1"};
   WriteUninstallLog();
   EXPECT_EQ(ReadLog(),
-            "[Settings]\r\n"
+            std::string("[Settings]\r\n"
             "ProgName = Demo\r\n"
             "ProgDir = C:\\Program Files\\Demo\\\r\n"
             "ProgExe = demo.exe\r\n"
@@ -197,25 +200,8 @@ TEST_F(UninstallLogTest, ProtectedOlderLogIsUpdatedInPlace) {
             "Number = 1\r\n"
             "Task1 = 5|new1\r\n"
             "Task2 = 1|old2\r\n"
-            "Task3 = 1|old3\r\n"
-            "[Language]\r\n"
-            "Titel = uninstall Program\r\n"
-            "Msg = Program files And registry entries will be removed.\r\n"
-            "Version = Version\r\n"
-            "UninstInfo = Remove the following Program from your computer:\r\n"
-            "DelAll = Delete all(!) files in the directory (including user files).\r\n"
-            "Error = Uninstalling Program Not possible.\r\n"
-            "Mutex = Close Program 'Demo' first!|Then press OK!\r\n"
-            "Status = Uninstalling completed.\r\n"
-            "OK = OK\r\n"
-            "Cancel = Cancel\r\n"
-            "Ready = Ready\r\n"
-            "[StartMenu]\r\n"
-            "Program = C:\\Users\\user\\Start Menu\\Programs\\Demo\\Demo.lnk\r\n"
-            "AddExe = C:\\Users\\user\\Start Menu\\Programs\\Demo\\conv.lnk\r\n"
-            "Help = C:\\Users\\user\\Start Menu\\Programs\\Demo\\Help.lnk\r\n"
-            "Homepage = C:\\Users\\user\\Start Menu\\Programs\\Demo\\Homepage.lnk\r\n"
-            "Uninstall = C:\\Users\\user\\Start Menu\\Programs\\Demo\\Uninstall.lnk\r\n");
+            "Task3 = 1|old3\r\n") +
+                kLanguageGroup + kStartMenuGroup);
 }
 
 struct ValueCase {
