@@ -92,6 +92,11 @@ bool MakeFolders(const std::string& path, std::string* error) {
   return true;
 }
 
+bool IsFolder(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 std::string AbsolutePath(const std::string& path) {
   std::string folder = ".", name = path;
   size_t slash = path.rfind('/');

@@ -20,6 +20,7 @@ bool WriteFileAtomically(const std::string& path, const std::vector<ByteSpan>& p
                          std::string* error);
 // Creates a folder and its missing parents.
 bool MakeFolders(const std::string& path, std::string* error);
+bool IsFolder(const std::string& path);
 // The absolute form of a path whose last component need not exist yet;
 // empty when its folder does not exist.
 std::string AbsolutePath(const std::string& path);

@@ -121,7 +121,7 @@ bool CheckPaths(const BuildRequest& request, std::string* error) {
     return false;
   }
   std::string product = AbsolutePath(request.productDir);
-  if (product.empty()) {
+  if (product.empty() || !IsFolder(product)) {
     *error = "the product folder " + request.productDir + " does not exist";
     return false;
   }

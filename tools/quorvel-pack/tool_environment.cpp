@@ -5,17 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "local_files.h"
+
 namespace quorvel::pack {
 namespace {
 
 bool IsRegularFile(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool IsDirectory(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 std::string ExecutableDir() {
@@ -53,7 +50,7 @@ std::string ResolveStubPath(const std::string& option, const ToolEnvironment& en
 std::string ResolveLanguagesDir(const std::string& option, const ToolEnvironment& environment) {
   if (!option.empty()) return option;
   std::string beside = environment.executableDir + "/languages";
-  if (IsDirectory(beside)) return beside;
+  if (IsFolder(beside)) return beside;
   return environment.builtInLanguagesDir;
 }
 

@@ -1,0 +1,196 @@
+// Builder tests: what `quorvel-pack build` makes of a product folder: the
+// outer pack behind the stub, setup.pck inside it, the uninstall.dat
+// template, language files taken by name, and reproducible output.
+#include "builder_fixture.h"
+
+namespace quorvel::pack::testing {
+namespace {
+
+const uint64_t kFixtureFileTime = FileTimeFromUnix(kFixtureTime, 0);
+
+TEST_F(BuilderTest, OuterPackFollowsTheStubWithTopLevelFilesLanguagesAndSetupPck) {
+  BuildInstaller();
+  std::string bytes = ReadFileBytes(installer);
+  EXPECT_EQ(bytes.substr(0, kStubSize), ReadFileBytes(stub));
+  PackReader reader;
+  ASSERT_EQ(reader.Open(installer, nullptr), 1);
+  EXPECT_EQ(reader.DataOffset(), kStubSize);
+  EXPECT_EQ(EntryNames(reader), (std::vector<std::string>{"deutsch.lng", "english.lng",
+                                                          "licence.txt", "setup.ini", "setup.pck"}));
+  for (const PackEntry& entry : reader.Entries()) {
+    EXPECT_EQ(entry.type, 1u) << entry.name;
+    EXPECT_EQ(entry.lastWriteTime, kFixtureFileTime) << entry.name;
+    EXPECT_EQ(entry.creationTime, kFixtureFileTime) << entry.name;
+    // Integrity: every entry is a checked block, never raw.
+    EXPECT_NE(entry.packedSize, entry.unpackedSize) << entry.name;
+  }
+  ExtractOuter(out + "/outer");
+  EXPECT_EQ(ReadFileBytes(out + "/outer/setup.ini"), kSetupIni);
+  EXPECT_EQ(ReadFileBytes(out + "/outer/deutsch.lng"), ReadFileBytes(languages + "/deutsch.lng"));
+}
+
+TEST_F(BuilderTest, SetupPckHoldsFilesSortedWithFoldersBeforeTheirContents) {
+  WriteFileAt(product + "/files/sub-file.txt", "x");
+  WriteFileAt(product + "/files/Zeta.txt", "z", kFixtureTime + 60);
+  std::filesystem::create_directories(product + "/files/empty");
+  SetModificationTime(product + "/files/empty");
+  SetModificationTime(product + "/files");
+  BuildInstaller();
+  ExtractOuter(out + "/outer");
+  PackReader inner;
+  ASSERT_EQ(inner.Open(out + "/outer/setup.pck", nullptr), 1);
+  EXPECT_EQ(inner.DataOffset(), 0u);
+  // Bytewise order: "Z" < "e" < "r", and "-" (2D) < "\" (5C).
+  EXPECT_EQ(EntryNames(inner),
+            (std::vector<std::string>{"Zeta.txt", "empty\\", "readme.txt", "sub-file.txt", "sub\\",
+                                      "sub\\data.bin", "uninstall.dat"}));
+  for (const PackEntry& entry : inner.Entries()) {
+    bool folder = entry.name.back() == '\\';
+    EXPECT_EQ(entry.type, folder ? 0u : 1u) << entry.name;
+    uint64_t expected = entry.name == "Zeta.txt" || entry.name == "uninstall.dat"
+                            ? FileTimeFromUnix(kFixtureTime + 60, 0)  // the newest source
+                            : kFixtureFileTime;
+    EXPECT_EQ(entry.lastWriteTime, expected) << entry.name;
+  }
+  std::filesystem::create_directories(out + "/inner");
+  ASSERT_TRUE(inner.ExtractAll(out + "/inner", "").Clean());
+  EXPECT_EQ(ReadFileBytes(out + "/inner/sub/data.bin"), std::string(300, '\x07') + "end");
+  EXPECT_TRUE(std::filesystem::is_directory(out + "/inner/empty"));
+}
+
+TEST_F(BuilderTest, UninstallTemplateIsTheCanonicalLogOfTheProduct) {
+  BuildInstaller();
+  ExtractOuter(out + "/outer");
+  PackReader inner;
+  ASSERT_EQ(inner.Open(out + "/outer/setup.pck", nullptr), 1);
+  std::filesystem::create_directories(out + "/inner");
+  ASSERT_TRUE(inner.ExtractAll(out + "/inner", "").Clean());
+  EXPECT_EQ(ReadFileBytes(out + "/inner/uninstall.dat"),
+            "; uninstall.dat: the uninstall log of Fixture Product\r\n"
+            "; written by quorvel-pack\r\n"
+            "[Settings]\r\n"
+            "ProgName = Fixture Product\r\n"
+            "Version = 2.5\r\n"
+            "NoDelAll = 0\r\n"
+            "MutexString = FixtureMutex\r\n"
+            "Script = 0\r\n"
+            "[Files]\r\n"
+            "F0001 = readme.txt\r\n"
+            "F0002 = sub\\data.bin\r\n");
+}
+
+TEST_F(BuilderTest, TemplateOfADescriptionWithoutKeysUsesTheInstallersDefaults) {
+  WriteFileAt(product + "/setup.ini", "; nothing but a comment\r\n");
+  BuildInstaller();
+  ExtractOuter(out + "/outer");
+  PackReader inner;
+  ASSERT_EQ(inner.Open(out + "/outer/setup.pck", nullptr), 1);
+  std::filesystem::create_directories(out + "/inner");
+  ASSERT_TRUE(inner.ExtractAll(out + "/inner", "").Clean());
+  std::string log = ReadFileBytes(out + "/inner/uninstall.dat");
+  EXPECT_NE(log.find("ProgName = --- unkown ---\r\nVersion = \r\n"), std::string::npos) << log;
+}
+
+TEST_F(BuilderTest, AnUninstallLogInFilesIsKeptAsItIs) {
+  WriteFileAt(product + "/files/Uninstall.DAT", "[Settings]\r\nProgName = own\r\n");
+  BuildInstaller();
+  ExtractOuter(out + "/outer");
+  PackReader inner;
+  ASSERT_EQ(inner.Open(out + "/outer/setup.pck", nullptr), 1);
+  EXPECT_EQ(EntryNames(inner), (std::vector<std::string>{"Uninstall.DAT", "readme.txt", "sub\\",
+                                                         "sub\\data.bin"}));
+}
+
+TEST_F(BuilderTest, LanguageFilesOfTheProductWinOverTheShippedOnes) {
+  WriteFileAt(product + "/Deutsch.LNG", "[Buttons]\r\nNext = Vor\r\n");
+  WriteFileAt(languages + "/french.lng", "unused");
+  BuildInstaller();
+  PackReader reader;
+  ASSERT_EQ(reader.Open(installer, nullptr), 1);
+  // The product's own file under its own name; english.lng from the shipped
+  // folder; french.lng, which setup.ini does not name, stays out.
+  EXPECT_EQ(EntryNames(reader), (std::vector<std::string>{"Deutsch.LNG", "english.lng",
+                                                          "licence.txt", "setup.ini", "setup.pck"}));
+  ExtractOuter(out + "/outer");
+  EXPECT_EQ(ReadFileBytes(out + "/outer/Deutsch.LNG"), "[Buttons]\r\nNext = Vor\r\n");
+}
+
+TEST_F(BuilderTest, TheLanguagesOptionNamesTheShippedFolder) {
+  std::string other = out + "/other-languages";
+  WriteFileAt(other + "/deutsch.lng", "other de");
+  WriteFileAt(other + "/english.lng", "other en");
+  ToolRun run = Run({"build", product, "-o", installer, "--stub", stub, "--languages", other});
+  ASSERT_EQ(run.code, 0) << run.err;
+  ExtractOuter(out + "/outer");
+  EXPECT_EQ(ReadFileBytes(out + "/outer/english.lng"), "other en");
+}
+
+TEST_F(BuilderTest, TheSameInputGivesTheSameBytes) {
+  BuildInstaller();
+  ToolRun again = Build(out + "/again.exe");
+  ASSERT_EQ(again.code, 0) << again.err;
+  EXPECT_EQ(ReadFileBytes(installer), ReadFileBytes(out + "/again.exe"));
+}
+
+TEST_F(BuilderTest, SourceDateEpochCapsLaterTimesOnly) {
+  struct Case {
+    int64_t epoch;
+    int64_t expected;
+  } cases[] = {{kFixtureTime - 3600, kFixtureTime - 3600}, {kFixtureTime + 3600, kFixtureTime}};
+  for (const Case& c : cases) {
+    environment.hasSourceDateEpoch = true;
+    environment.sourceDateEpoch = std::to_string(c.epoch);
+    std::string output = out + "/epoch" + std::to_string(c.epoch) + ".exe";
+    ToolRun run = Build(output);
+    ASSERT_EQ(run.code, 0) << run.err;
+    PackReader reader;
+    ASSERT_EQ(reader.Open(output, nullptr), 1);
+    for (const PackEntry& entry : reader.Entries()) {
+      EXPECT_EQ(entry.lastWriteTime, FileTimeFromUnix(c.expected, 0)) << entry.name;
+    }
+  }
+  // A clamped build does not depend on the files' own later times.
+  environment.sourceDateEpoch = std::to_string(kFixtureTime - 3600);
+  WriteFileAt(product + "/files/readme.txt", "Read me\r\n", kFixtureTime + 999);
+  ToolRun run = Build(out + "/touched.exe");
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(ReadFileBytes(out + "/touched.exe"),
+            ReadFileBytes(out + "/epoch" + std::to_string(kFixtureTime - 3600) + ".exe"));
+}
+
+TEST_F(BuilderTest, TheStubComesFromTheOptionTheVariableOrBesideTheTool) {
+  std::string variableStub = out + "/variable-stub.exe";
+  WriteFileAt(variableStub, std::string(1234, 'V'));
+  environment.stubVariable = variableStub;
+  ToolRun run = Run({"build", product, "-o", installer});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(ReadFileBytes(installer).substr(0, 1234), std::string(1234, 'V'));
+
+  environment.stubVariable.clear();
+  WriteFileAt(environment.executableDir + "/setup-stub.exe", std::string(777, 'B'));
+  run = Run({"build", product, "-o", installer});
+  ASSERT_EQ(run.code, 0) << run.err;
+  PackReader reader;
+  ASSERT_EQ(reader.Open(installer, nullptr), 1);
+  EXPECT_EQ(reader.DataOffset(), 777u);
+}
+
+TEST_F(BuilderTest, SummaryNamesFilesAndBytes) {
+  ToolRun run = Build(installer);
+  ASSERT_EQ(run.code, 0) << run.err;
+  uint64_t bytesIn = 0;
+  for (const std::string& file : {product + "/setup.ini", product + "/licence.txt",
+                                  product + "/files/readme.txt", product + "/files/sub/data.bin",
+                                  languages + "/deutsch.lng", languages + "/english.lng"}) {
+    bytesIn += std::filesystem::file_size(file);
+  }
+  uint64_t bytesOut = std::filesystem::file_size(installer);
+  EXPECT_NE(run.out.find(": 6 files, " + std::to_string(bytesIn) + " bytes in, " +
+                         std::to_string(bytesOut) + " bytes out ("),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.err, "");  // no terminal: no progress line
+}
+
+}  // namespace
+}  // namespace quorvel::pack::testing

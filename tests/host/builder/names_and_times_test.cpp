@@ -1,0 +1,82 @@
+// Builder tests: the conversions behind pack entries: Linux names to
+// Windows-1252, the language list's file names, and FILETIME values.
+#include "builder_fixture.h"
+#include "product_folder.h"
+#include "windows_names.h"
+
+namespace quorvel::pack::testing {
+namespace {
+
+TEST(WindowsNames, ConvertsUtf8ToWindows1252OrSaysWhyNot) {
+  struct Case {
+    const char* host;
+    bool ok;
+    const char* windows;
+  } cases[] = {
+      {"readme.txt", true, "readme.txt"},
+      {"Gr\xC3\xBC\xC3\x9F" "e.txt", true, "Gr\xFC\xDF" "e.txt"},   // U+00FC U+00DF
+      {"\xE2\x82\xAC" "uro", true, "\x80uro"},                       // U+20AC in 80..9F
+      {"\xC5\x93\xC5\xB8", true, "\x9C\x9F"},                        // U+0153 U+0178
+      {"\xC2\xA0nbsp", true, "\xA0nbsp"},
+      {"\xE6\x97\xA5", false, ""},         // U+65E5: not in 1252
+      {"\xC2\x81", false, ""},             // U+0081: a byte 1252 leaves undefined
+      {"\xFF" "x", false, ""},             // not UTF-8
+      {"\xC0\xAF", false, ""},             // overlong "/"
+      {"\xED\xA0\x80", false, ""},         // a surrogate
+      {"cut\xC3", false, ""},              // cut-off sequence
+      {"a\\b", false, ""},
+      {"c:d", false, ""},
+      {"what?", false, ""},
+      {"tab\there", false, ""},
+  };
+  for (const Case& c : cases) {
+    std::string windows = "junk", problem;
+    EXPECT_EQ(WindowsNameOf(c.host, &windows, &problem), c.ok) << c.host;
+    if (c.ok) {
+      EXPECT_EQ(windows, c.windows) << c.host;
+    } else {
+      EXPECT_FALSE(problem.empty()) << c.host;
+    }
+  }
+}
+
+TEST(LanguageList, NamesTheFilesTheInstallerCanChoose) {
+  struct Case {
+    const char* list;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"deutsch.lng#7|english.lng#9|", {"deutsch.lng", "english.lng"}},
+      {"deutsch.lng#7|english.lng#9", {"deutsch.lng"}},  // the unended entry is never chosen
+      {"english.lng", {"english.lng"}},
+      {"english.lng#9", {"english.lng"}},
+      {"", {}},
+      {"a.lng#7|a.lng#9|", {"a.lng"}},
+      {"|x.lng#1|", {"x.lng"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LanguageFileNames(c.list), c.names) << c.list;
+}
+
+TEST(FileTimes, ConvertUnixTimesAndTheEpochLimit) {
+  EXPECT_EQ(FileTimeFromUnix(0, 0), kUnixEpochFileTime);
+  EXPECT_EQ(FileTimeFromUnix(1, 999), kUnixEpochFileTime + kFileTimeTicksPerSecond + 9);
+  EXPECT_EQ(FileTimeFromUnix(-11644473600 - 1, 0), 0u);  // before 1601
+  EXPECT_EQ(FormatFileTime(FileTimeFromUnix(kFixtureTime, 0)), "2020-09-13 12:26:40");
+
+  struct Case {
+    const char* text;
+    bool ok;
+  } cases[] = {{"0", true},   {"1600000000", true}, {"", false},  {"-1", false},
+               {"12a", false}, {" 12", false},       {"99999999999999", false}};
+  for (const Case& c : cases) {
+    TimeClamp clamp;
+    EXPECT_EQ(ParseSourceDateEpoch(c.text, &clamp), c.ok) << c.text;
+    EXPECT_EQ(clamp.active, c.ok) << c.text;
+  }
+  TimeClamp clamp;
+  ASSERT_TRUE(ParseSourceDateEpoch("1600000000", &clamp));
+  EXPECT_EQ(clamp.Apply(FileTimeFromUnix(1600000001, 0)), FileTimeFromUnix(1600000000, 0));
+  EXPECT_EQ(clamp.Apply(FileTimeFromUnix(1599999999, 0)), FileTimeFromUnix(1599999999, 0));
+}
+
+}  // namespace
+}  // namespace quorvel::pack::testing
