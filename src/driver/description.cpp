@@ -10,17 +10,12 @@
 #include "driver/remembered_settings.h"
 #include "driver/setup_state.h"
 #include "integration/folders.h"
+#include "integration/shortcuts.h"
 #include "payload/ini_document.h"
 
 namespace quorvel {
 
 namespace {
-
-std::string TrimSpaces(const std::string& text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 // Switches count by their low 8 bits only, so 256 is no.
 bool ReadSwitch(const std::string& key) {
@@ -45,7 +40,7 @@ void ReadStartupKeys() {
   setup.GUID = IniReadString("GUID");
   setup.PrgSize = IniReadString("PrgSize");
   IniSelectGroup("Task");
-  setup.MutexString = TrimSpaces(IniReadString("MutexString"));
+  setup.MutexString = TrimBlanks(IniReadString("MutexString"));
   IniClose();
 }
 

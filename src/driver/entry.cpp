@@ -13,6 +13,7 @@
 #include "driver/install_sequence.h"
 #include "driver/running_check.h"
 #include "driver/setup_state.h"
+#include "integration/path_text.h"
 #include "payload/pack_reader.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -27,11 +28,6 @@ namespace {
 const char kDamagedText[] =
     "The installer file is damaged or incomplete.\r\nPlease download it again.";
 const char kDamagedCaption[] = " Setup";
-
-std::string FolderPart(const std::string& path) {
-  size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
 
 std::string WithoutTrailingSeparators(std::string path) {
   while (!path.empty() && (path.back() == '\\' || path.back() == '/' || path.back() == ' '))
@@ -74,7 +70,7 @@ int RunSetup() {
   setup.ExtractDir = platform::TemporaryFolder() + platform::NewGuidText() + "\\";
   setup.ExePath = platform::ModulePath();
   setup.SetupIni = setup.ExtractDir + "setup.ini";
-  setup.ExeDir = FolderPart(setup.ExePath);
+  setup.ExeDir = FolderPartOf(setup.ExePath);
   platform::SetEnvironmentValue("SetupExeDir", setup.ExeDir);
   platform::CreateOneFolder(WithoutTrailingSeparators(setup.ExtractDir));
 

@@ -5,22 +5,13 @@
 #include <string>
 
 #include "driver/setup_state.h"
+#include "integration/path_text.h"
 #include "integration/program_runner.h"
 #include "platform/processes.h"
 #include "platform/ui.h"
 #include "wizard/text_table.h"
 
 namespace quorvel {
-
-namespace {
-
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
-    text.replace(pos, from.size(), to);
-  return text;
-}
-
-}  // namespace
 
 bool CheckProductRunning() {
   SetupState& setup = Setup();

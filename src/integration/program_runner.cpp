@@ -2,6 +2,8 @@
 // through the shell; waiting for them; the running-process check by file name.
 #include "integration/program_runner.h"
 
+#include "integration/path_text.h"
+
 namespace quorvel {
 
 namespace {
@@ -24,8 +26,7 @@ std::string ShellWorkingFolder(const std::string& file, const std::string& worki
 // The file name part of a process entry: after the last "\" or "/", with a
 // leading and a closing double quote removed.
 std::string ProcessFileName(const std::string& exeFile) {
-  size_t slash = exeFile.find_last_of("\\/");
-  std::string name = slash == std::string::npos ? exeFile : exeFile.substr(slash + 1);
+  std::string name = FileNameOf(exeFile);
   if (!name.empty() && name.front() == '"') name.erase(0, 1);
   if (!name.empty() && name.back() == '"') name.pop_back();
   return name;
