@@ -1,0 +1,242 @@
+// Payload tests: packs made by WritePack and read back by PackReader, under
+// both storage choices and behind a stub of some length: names, folders,
+// empty files, times, absolute data offsets, and damage found by VerifyAll
+// and by the extraction.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "pack_test_files.h"
+#include "payload/pack_reader.h"
+#include "payload/pack_writer.h"
+
+namespace quorvel {
+namespace {
+
+using testing::Bytes;
+using testing::BytesOf;
+using testing::ReadWholeFile;
+using testing::ScratchFolder;
+using testing::WriteWholeFile;
+
+Bytes Compressible(size_t size) {
+  Bytes data;
+  const std::string phrase = "The quick brown fox jumps over the lazy dog. ";
+  while (data.size() < size) data.insert(data.end(), phrase.begin(), phrase.end());
+  data.resize(size);
+  return data;
+}
+
+Bytes Noise(size_t size, uint32_t seed) {
+  Bytes data(size);
+  for (uint8_t& byte : data) {
+    seed = seed * 1664525u + 1013904223u;
+    byte = uint8_t(seed >> 24);
+  }
+  return data;
+}
+
+std::vector<PackWriterEntry> SampleEntries() {
+  return {
+      {"readme.txt", false, BytesOf("Hello, pack."), 0x01D4000000000001ull, 0x01D5000000000002ull},
+      {"empty\\", true, {}, 0, 0},
+      {"bin\\", true, {}, 0, 0},
+      {"bin\\tool.exe", false, Noise(3000, 7), 0x01D3000000000003ull, 0x01D6000000000004ull},
+      {"bin\\deep\\text.dat", false, Compressible(20000), 0x01D2000000000005ull,
+       0x01D7000000000006ull},
+      {"zero.dat", false, {}, 0x01D1000000000007ull, 0x01D8000000000008ull},
+      {"one.bin", false, Bytes{0x4A}, 0x01D0000000000009ull, 0x01D900000000000Aull},
+      {"three.bin", false, BytesOf("JC!"), 0x01CF00000000000Bull, 0x01DA00000000000Cull},
+  };
+}
+
+struct StorageCase {
+  PackStorage storage;
+  uint32_t dataOffset;  // bytes of stub in front of the pack
+};
+
+// Writes `dataOffset` bytes of stub and the pack behind them as setup.exe.
+Bytes BuildInstaller(const ScratchFolder& scratch, const std::vector<PackWriterEntry>& entries,
+                     PackStorage storage, uint32_t dataOffset) {
+  PackWriteOptions options;
+  options.storage = storage;
+  options.dataOffset = dataOffset;
+  Bytes file = Noise(dataOffset, 99);
+  Bytes pack = WritePack(entries, options);
+  file.insert(file.end(), pack.begin(), pack.end());
+  EXPECT_TRUE(WriteWholeFile(scratch / "setup.exe", file));
+  return file;
+}
+
+class PackRoundTripTest : public ::testing::TestWithParam<StorageCase> {
+ protected:
+  Bytes Build(const std::vector<PackWriterEntry>& entries) {
+    return BuildInstaller(scratch_, entries, GetParam().storage, GetParam().dataOffset);
+  }
+  ScratchFolder scratch_;
+};
+
+TEST_P(PackRoundTripTest, EveryEntryComesBackWithItsBytesAndTimes) {
+  const std::vector<PackWriterEntry> entries = SampleEntries();
+  Build(entries);
+  PackReader reader;
+  ASSERT_EQ(reader.Open(scratch_ / "setup.exe", nullptr), 1);
+  ASSERT_EQ(reader.Entries().size(), entries.size());
+  EXPECT_EQ(reader.DataOffset(), GetParam().dataOffset);
+  uint64_t total = 0;
+  uint32_t position = GetParam().dataOffset;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const PackEntry& read = reader.Entries()[i];
+    EXPECT_EQ(read.name, entries[i].name);
+    EXPECT_EQ(read.type, entries[i].folder ? format::kEntryFolder : format::kEntryFile);
+    EXPECT_EQ(read.unpackedSize, entries[i].data.size());
+    EXPECT_EQ(read.dataOffset, position) << read.name;
+    EXPECT_EQ(read.creationTime, entries[i].creationTime);
+    EXPECT_EQ(read.lastWriteTime, entries[i].lastWriteTime);
+    if (read.unpackedSize > 0 && GetParam().storage == PackStorage::AlwaysBlock) {
+      EXPECT_NE(read.packedSize, read.unpackedSize) << read.name;
+    }
+    position += read.unpackedSize > 0 ? read.packedSize : 0;
+    total += read.unpackedSize;
+  }
+  EXPECT_EQ(reader.TotalSize(), total);
+  EXPECT_TRUE(reader.VerifyAll().empty());
+
+  const std::string target = scratch_ / "out\\";
+  EXPECT_TRUE(reader.ExtractAll(target, "").Clean());
+  for (const PackWriterEntry& entry : entries) {
+    if (entry.folder) {
+      EXPECT_TRUE(platform::IsFolder(target + entry.name)) << entry.name;
+      continue;
+    }
+    Bytes bytes;
+    ASSERT_TRUE(ReadWholeFile(target + entry.name, &bytes)) << entry.name;
+    EXPECT_EQ(bytes, entry.data) << entry.name;
+    uint64_t created = 0, written = 0;
+    ASSERT_TRUE(platform::GetFileTimes(target + entry.name, &created, &written));
+    EXPECT_EQ(created, entry.creationTime) << entry.name;
+    EXPECT_EQ(written, entry.lastWriteTime) << entry.name;
+  }
+}
+
+TEST_P(PackRoundTripTest, EmptyPackOpensWithNoEntries) {
+  Build({});
+  PackReader reader;
+  ASSERT_EQ(reader.Open(scratch_ / "setup.exe", nullptr), 1);
+  EXPECT_TRUE(reader.Entries().empty());
+  EXPECT_EQ(reader.TotalSize(), 0u);
+  EXPECT_TRUE(reader.ExtractAll(scratch_ / "out\\", "").Clean());
+}
+
+INSTANTIATE_TEST_SUITE_P(Storages, PackRoundTripTest,
+                         ::testing::Values(StorageCase{PackStorage::AlwaysBlock, 0},
+                                           StorageCase{PackStorage::AlwaysBlock, 1536},
+                                           StorageCase{PackStorage::SmallerOfBoth, 0},
+                                           StorageCase{PackStorage::SmallerOfBoth, 777}));
+
+// Damage in packs whose every entry and directory is a block with a
+// checksum (the only storage that can tell; raw bytes carry no check).
+class PackDamageTest : public ::testing::TestWithParam<uint32_t> {
+ protected:
+  Bytes Build(const std::vector<PackWriterEntry>& entries) {
+    return BuildInstaller(scratch_, entries, PackStorage::AlwaysBlock, GetParam());
+  }
+  ScratchFolder scratch_;
+};
+
+TEST_P(PackDamageTest, AnyFlippedByteOfEntryDataIsCaughtOrHarmless) {
+  const std::vector<PackWriterEntry> entries = {
+      {"a.txt", false, Compressible(300), 1, 2}, {"b.bin", false, Noise(40, 3), 3, 4}};
+  const Bytes original = Build(entries);
+  PackReader probe;
+  ASSERT_EQ(probe.Open(scratch_ / "setup.exe", nullptr), 1);
+  const uint32_t dataEnd = probe.Entries()[1].dataOffset + probe.Entries()[1].packedSize;
+  const std::string target = scratch_ / "out\\";
+  for (uint32_t at = GetParam(); at < dataEnd; ++at) {
+    Bytes damaged = original;
+    damaged[at] ^= 0x10;
+    ASSERT_TRUE(WriteWholeFile(scratch_ / "setup.exe", damaged));
+    for (const PackWriterEntry& entry : entries) {
+      ASSERT_TRUE(platform::MakeSureFolderPathExists(target));
+      ASSERT_TRUE(WriteWholeFile(target + entry.name, BytesOf("old")));
+    }
+    PackReader reader;
+    ASSERT_EQ(reader.Open(scratch_ / "setup.exe", nullptr), 1) << at;
+    const std::vector<std::string> verified = reader.VerifyAll();
+    const ExtractReport report = reader.ExtractAll(target, "");
+    EXPECT_EQ(report.damaged, verified) << at;
+    const std::string hit = at < probe.Entries()[1].dataOffset ? "a.txt" : "b.bin";
+    for (const PackWriterEntry& entry : entries) {
+      Bytes bytes;
+      ASSERT_TRUE(ReadWholeFile(target + entry.name, &bytes));
+      const bool isDamaged = std::find(verified.begin(), verified.end(), entry.name) != verified.end();
+      if (entry.name != hit) {
+        EXPECT_FALSE(isDamaged) << at;
+      }
+      EXPECT_EQ(bytes, isDamaged ? BytesOf("old") : entry.data) << entry.name << " byte " << at;
+    }
+  }
+}
+
+TEST_P(PackDamageTest, AnyFlippedByteOfTheDirectoryIsRefusedOrHarmless) {
+  const Bytes original = Build({{"a.txt", false, BytesOf("abc"), 1, 2}, {"dir\\", true, {}, 3, 4}});
+  PackReader probe;
+  ASSERT_EQ(probe.Open(scratch_ / "setup.exe", nullptr), 1);
+  const size_t dirStart = GetParam() + probe.Entries()[0].packedSize;
+  for (size_t at = dirStart; at < original.size() - format::kTrailerSize; ++at) {
+    Bytes damaged = original;
+    damaged[at] ^= 0x01;
+    ASSERT_TRUE(WriteWholeFile(scratch_ / "setup.exe", damaged));
+    PackReader reader;
+    if (reader.Open(scratch_ / "setup.exe", nullptr) == 0) continue;
+    ASSERT_EQ(reader.Entries().size(), 2u) << at;
+    for (size_t i = 0; i < 2; ++i) {
+      const PackEntry& a = reader.Entries()[i];
+      const PackEntry& b = probe.Entries()[i];
+      EXPECT_TRUE(a.name == b.name && a.type == b.type && a.unpackedSize == b.unpackedSize &&
+                  a.packedSize == b.packedSize && a.creationTime == b.creationTime &&
+                  a.lastWriteTime == b.lastWriteTime)
+          << "byte " << at;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(DataOffsets, PackDamageTest, ::testing::Values(0u, 1536u));
+
+uint32_t TrailerField(const Bytes& pack, size_t offset) {
+  return format::ReadLe32(pack.data() + pack.size() - format::kTrailerSize + offset);
+}
+
+TEST(PackWriterStorage, AlwaysBlockNeverStoresRawEvenTheDirectory) {
+  const Bytes pack = WritePack(SampleEntries(), {});
+  EXPECT_NE(TrailerField(pack, format::kTrailerDirPackedOffset),
+            TrailerField(pack, format::kTrailerDirUnpackedOffset));
+  EXPECT_EQ(TrailerField(pack, format::kTrailerMagicOffset), format::kPackMagic);
+  // The directory block starts right after the data and carries a checksum.
+  const size_t dirStart =
+      pack.size() - format::kTrailerSize - TrailerField(pack, format::kTrailerDirPackedOffset);
+  EXPECT_EQ(pack[dirStart], format::kBlockMagic0);
+  EXPECT_EQ(pack[dirStart + 1], format::kBlockMagic1);
+  EXPECT_NE(format::ReadLe32(&pack[dirStart + format::kBlockChecksumOffset]), 0u);
+}
+
+TEST(PackWriterStorage, SmallerOfBothStoresIncompressibleDataRaw) {
+  ScratchFolder scratch;
+  PackWriteOptions options;
+  options.storage = PackStorage::SmallerOfBoth;
+  const Bytes pack = WritePack({{"noise.bin", false, Noise(500, 5), 0, 0},
+                                {"text.txt", false, Compressible(5000), 0, 0}},
+                               options);
+  ASSERT_TRUE(WriteWholeFile(scratch / "p.pck", pack));
+  PackReader reader;
+  ASSERT_EQ(reader.Open(scratch / "p.pck", nullptr), 1);
+  EXPECT_EQ(reader.Entries()[0].packedSize, reader.Entries()[0].unpackedSize);
+  EXPECT_LT(reader.Entries()[1].packedSize, reader.Entries()[1].unpackedSize);
+}
+
+TEST(PackWriterStorage, SameEntriesGiveTheSameBytes) {
+  EXPECT_EQ(WritePack(SampleEntries(), {}), WritePack(SampleEntries(), {}));
+}
+
+}  // namespace
+}  // namespace quorvel
