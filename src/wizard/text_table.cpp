@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "driver/setup_state.h"
 #include "payload/ini_document.h"
@@ -159,12 +160,40 @@ void LoadTexts(const std::string& extractDir, const std::string& languageList) {
   textsFilled = true;
 }
 
+namespace {
+
+// Rows of a group are contiguous: a lookup compares at most the ten group
+// names and then the keys of one group, as whole strings (length first).
+struct GroupSpan {
+  std::string name;
+  size_t first, end;
+};
+
+struct TextIndex {
+  std::vector<GroupSpan> groups;
+  std::string keys[kTextCount];
+  TextIndex() {
+    for (size_t i = 0; i < kTextCount; ++i) {
+      keys[i] = kRows[i].key;
+      if (groups.empty() || groups.back().name != kRows[i].group) groups.push_back({kRows[i].group, i, i});
+      groups.back().end = i + 1;
+    }
+  }
+};
+
+}  // namespace
+
 const std::string& GetText(const std::string& group, const std::string& key) {
   static const std::string kNoText;
+  static const TextIndex index;
   // A caller that runs before the table is loaded still sees the defaults.
   if (!textsFilled) ResetTexts();
-  for (size_t i = 0; i < kTextCount; ++i) {
-    if (group == kRows[i].group && key == kRows[i].key) return theTexts[i];
+  for (const GroupSpan& span : index.groups) {
+    if (span.name != group) continue;
+    for (size_t i = span.first; i < span.end; ++i) {
+      if (index.keys[i] == key) return theTexts[i];
+    }
+    break;
   }
   return kNoText;
 }
