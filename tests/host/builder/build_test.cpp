@@ -36,9 +36,8 @@ TEST_F(BuilderTest, SetupPckHoldsFilesSortedWithFoldersBeforeTheirContents) {
   SetModificationTime(product + "/files/empty");
   SetModificationTime(product + "/files");
   BuildInstaller();
-  ExtractOuter(out + "/outer");
   PackReader inner;
-  ASSERT_EQ(inner.Open(out + "/outer/setup.pck", nullptr), 1);
+  ExtractInner(out + "/inner", &inner);
   EXPECT_EQ(inner.DataOffset(), 0u);
   // Bytewise order: "Z" < "e" < "r", and "-" (2D) < "\" (5C).
   EXPECT_EQ(EntryNames(inner),
@@ -52,19 +51,14 @@ TEST_F(BuilderTest, SetupPckHoldsFilesSortedWithFoldersBeforeTheirContents) {
                             : kFixtureFileTime;
     EXPECT_EQ(entry.lastWriteTime, expected) << entry.name;
   }
-  std::filesystem::create_directories(out + "/inner");
-  ASSERT_TRUE(inner.ExtractAll(out + "/inner", "").Clean());
   EXPECT_EQ(ReadFileBytes(out + "/inner/sub/data.bin"), std::string(300, '\x07') + "end");
   EXPECT_TRUE(std::filesystem::is_directory(out + "/inner/empty"));
 }
 
 TEST_F(BuilderTest, UninstallTemplateIsTheCanonicalLogOfTheProduct) {
   BuildInstaller();
-  ExtractOuter(out + "/outer");
   PackReader inner;
-  ASSERT_EQ(inner.Open(out + "/outer/setup.pck", nullptr), 1);
-  std::filesystem::create_directories(out + "/inner");
-  ASSERT_TRUE(inner.ExtractAll(out + "/inner", "").Clean());
+  ExtractInner(out + "/inner", &inner);
   EXPECT_EQ(ReadFileBytes(out + "/inner/uninstall.dat"),
             "; uninstall.dat: the uninstall log of Fixture Product\r\n"
             "; written by quorvel-pack\r\n"
@@ -82,11 +76,8 @@ TEST_F(BuilderTest, UninstallTemplateIsTheCanonicalLogOfTheProduct) {
 TEST_F(BuilderTest, TemplateOfADescriptionWithoutKeysUsesTheInstallersDefaults) {
   WriteFileAt(product + "/setup.ini", "; nothing but a comment\r\n");
   BuildInstaller();
-  ExtractOuter(out + "/outer");
   PackReader inner;
-  ASSERT_EQ(inner.Open(out + "/outer/setup.pck", nullptr), 1);
-  std::filesystem::create_directories(out + "/inner");
-  ASSERT_TRUE(inner.ExtractAll(out + "/inner", "").Clean());
+  ExtractInner(out + "/inner", &inner);
   std::string log = ReadFileBytes(out + "/inner/uninstall.dat");
   EXPECT_NE(log.find("ProgName = --- unkown ---\r\nVersion = \r\n"), std::string::npos) << log;
 }
@@ -94,11 +85,11 @@ TEST_F(BuilderTest, TemplateOfADescriptionWithoutKeysUsesTheInstallersDefaults) 
 TEST_F(BuilderTest, AnUninstallLogInFilesIsKeptAsItIs) {
   WriteFileAt(product + "/files/Uninstall.DAT", "[Settings]\r\nProgName = own\r\n");
   BuildInstaller();
-  ExtractOuter(out + "/outer");
   PackReader inner;
-  ASSERT_EQ(inner.Open(out + "/outer/setup.pck", nullptr), 1);
+  ExtractInner(out + "/inner", &inner);
   EXPECT_EQ(EntryNames(inner), (std::vector<std::string>{"Uninstall.DAT", "readme.txt", "sub\\",
                                                          "sub\\data.bin"}));
+  EXPECT_EQ(ReadFileBytes(out + "/inner/Uninstall.DAT"), "[Settings]\r\nProgName = own\r\n");
 }
 
 TEST_F(BuilderTest, LanguageFilesOfTheProductWinOverTheShippedOnes) {
@@ -190,6 +181,22 @@ TEST_F(BuilderTest, SummaryNamesFilesAndBytes) {
             std::string::npos)
       << run.out;
   EXPECT_EQ(run.err, "");  // no terminal: no progress line
+}
+
+TEST_F(BuilderTest, ATerminalSeesProgressThatIsClearedBeforeTheSummary) {
+  struct TerminalConsole : StringConsole {
+    bool ErrIsTerminal() const override { return true; }
+  } console;
+  ASSERT_EQ(RunPackTool({"build", product, "-o", installer, "--stub", stub}, environment, console),
+            0)
+      << console.err;
+  EXPECT_NE(console.err.find("\rreading files 6/6, "), std::string::npos) << console.err;
+  EXPECT_NE(console.err.find("\rcompressing setup.pck: "), std::string::npos) << console.err;
+  // The last thing on the terminal's line is the clearing, so the summary starts clean.
+  size_t last = console.err.rfind('\r');
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_EQ(console.err.find_first_not_of(' ', console.err.rfind('\r', last - 1) + 1), last);
+  EXPECT_NE(console.out.find(" bytes out ("), std::string::npos);
 }
 
 }  // namespace

@@ -107,6 +107,14 @@ class BuilderTest : public ::testing::Test {
     ASSERT_TRUE(reader.ExtractAll(folder, "").Clean());
   }
 
+  // setup.pck of `installer`, opened in `inner` and extracted into `folder`.
+  void ExtractInner(const std::string& folder, PackReader* inner) {
+    ExtractOuter(out + "/outer");
+    ASSERT_EQ(inner->Open(out + "/outer/setup.pck", nullptr), 1);
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(inner->ExtractAll(folder, "").Clean());
+  }
+
   static constexpr const char* kSetupIni =
       "[Info]\r\nTitel = Fixture Product\r\nVersion = 2.5\r\n"
       "[Settings]\r\nLanguage = deutsch.lng#7|english.lng#9|\r\n"
