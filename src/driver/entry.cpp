@@ -35,9 +35,9 @@ std::string WithoutTrailingSeparators(std::string path) {
   return path;
 }
 
-// Every block of the outer pack carries a checksum, so this verifies the
-// whole installer file: a pack that does not open or an entry that does
-// not decode means a damaged or truncated download.
+// The builder stores every entry of the outer pack and its directory as a
+// block with a checksum, so this verifies the installer file: a pack that
+// does not open or an entry that does not decode is a damaged download.
 bool ExtractOuterPack() {
   const SetupState& setup = Setup();
   if (PackOpen(setup.ExePath, nullptr) == 0) return false;
