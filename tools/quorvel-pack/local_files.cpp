@@ -53,10 +53,6 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* data, std::str
   return true;
 }
 
-bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& data, std::string* error) {
-  return WriteFileAtomically(path, {{data.data(), data.size()}}, error);
-}
-
 bool WriteFileAtomically(const std::string& path, const std::vector<ByteSpan>& parts,
                          std::string* error) {
   std::string temporary = path + ".XXXXXX";

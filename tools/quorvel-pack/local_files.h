@@ -14,7 +14,6 @@ struct ByteSpan {
 };
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* data, std::string* error);
-bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& data, std::string* error);
 // The parts one after another into `path`, through a temporary file beside it.
 bool WriteFileAtomically(const std::string& path, const std::vector<ByteSpan>& parts,
                          std::string* error);

@@ -9,8 +9,8 @@
 
 namespace quorvel::pack {
 
+// Exit codes; a command that fails returns 1.
 constexpr int kExitOk = 0;
-constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 // `args` are the arguments after the program name.
