@@ -115,6 +115,13 @@ int RunListChooser(const ListChooserLayout& layout, const std::vector<std::strin
       if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));  // leave it to the caller
       break;
     }
+    // Wine's drop-down list keeps Alt+F4 to itself while it has the focus,
+    // so the close request is taken here for every control of the chooser.
+    if (message.message == WM_SYSKEYDOWN && message.wParam == VK_F4 &&
+        (message.hwnd == window || IsChild(window, message.hwnd))) {
+      PostMessageA(window, WM_CLOSE, 0, 0);
+      continue;
+    }
     if (!IsDialogMessageA(window, &message)) {
       TranslateMessage(&message);
       DispatchMessageA(&message);
