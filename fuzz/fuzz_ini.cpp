@@ -1,0 +1,74 @@
+// Fuzz target (libFuzzer, host platform layer): arbitrary bytes as an INI
+// file, parsed, read, written and closed with write-back in the host
+// sandbox. What was written must read back after reopening the rewrite.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "payload/ini_document.h"
+#include "platform/files.h"
+#include "platform/host/host_control.h"
+
+namespace {
+
+using namespace quorvel;
+
+const char kIniPath[] = "C:\\TEMP\\fuzz.ini";
+
+std::string& SandboxRoot() {
+  static std::string root = "/tmp/quorvel-fuzz-ini-" + std::to_string(getpid());
+  return root;
+}
+
+void SetUpOnce() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  host::ResetSandbox(SandboxRoot());
+  std::atexit([] { std::filesystem::remove_all(SandboxRoot()); });
+}
+
+// A group name taken from the input's first letters and digits, so that it
+// survives the rewrite as the same name.
+std::string GroupFrom(const uint8_t* data, size_t size) {
+  std::string name;
+  for (size_t i = 0; i < size && name.size() < 6; ++i) {
+    char c = static_cast<char>(data[i]);
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) name += c;
+  }
+  return name;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  SetUpOnce();
+  platform::FileHandle file = platform::OpenFile(kIniPath, platform::FileAccess::CreateAlways);
+  if (file == nullptr) return 0;
+  bool written = platform::WriteExact(file, data, static_cast<uint32_t>(size));
+  platform::CloseFile(file);
+  if (!written) return 0;
+
+  const std::string group = GroupFrom(data, size);
+  {
+    IniDocument ini;
+    ini.Open(kIniPath);
+    ini.SelectGroup("Settings");
+    ini.ReadString("Language");
+    ini.ReadNumber("Desktop", 1);
+    ini.SelectGroup(group);
+    ini.ReadString(group, "none");
+    ini.WriteString("FuzzKey", "Value");
+    ini.WriteNumber("FuzzNumber", -1234);
+    ini.Close();
+  }
+  IniDocument again;
+  again.Open(kIniPath);
+  again.SelectGroup(group);
+  if (again.ReadString("FuzzKey") != "Value" || again.ReadNumber("FuzzNumber", 0) != -1234) abort();
+  again.Close();
+  return 0;
+}
