@@ -4,6 +4,7 @@
 // folder's removal on every way out.
 #include "driver/entry.h"
 
+#include <cstdint>
 #include <string>
 
 #include "driver/command_line.h"
@@ -16,6 +17,7 @@
 #include "integration/path_text.h"
 #include "payload/pack_reader.h"
 #include "platform/files.h"
+#include "platform/processes.h"
 #include "platform/system.h"
 #include "platform/ui.h"
 #include "wizard/text_table.h"
@@ -28,6 +30,9 @@ namespace {
 const char kDamagedText[] =
     "The installer file is damaged or incomplete.\r\nPlease download it again.";
 const char kDamagedCaption[] = " Setup";
+
+constexpr int kFolderRemovalRetries = 40;
+constexpr uint32_t kFolderRemovalPauseMs = 50;
 
 std::string WithoutTrailingSeparators(std::string path) {
   while (!path.empty() && (path.back() == '\\' || path.back() == '/' || path.back() == ' '))
@@ -60,7 +65,15 @@ void RemoveExtractDir() {
   // Files directly inside only; a read-only or busy file keeps the folder.
   for (const std::string& name : platform::FilesInFolder(folder))
     platform::DeleteOneFile(folder + name);
-  platform::RemoveEmptyFolder(WithoutTrailingSeparators(folder));
+  const std::string path = WithoutTrailingSeparators(folder);
+  // A helper that ran with this folder as its working folder may still
+  // hold it for a moment after its end was signalled (seen under Wine), so
+  // an emptied folder gets a few more tries. A file that stayed means the
+  // folder stays, without waiting.
+  for (int attempt = 0; !platform::RemoveEmptyFolder(path); ++attempt) {
+    if (attempt == kFolderRemovalRetries || !platform::FilesInFolder(folder).empty()) return;
+    platform::PauseMilliseconds(kFolderRemovalPauseMs);
+  }
 }
 
 int RunSetup() {
