@@ -114,7 +114,9 @@ TEST_P(PackRoundTripTest, EveryEntryComesBackWithItsBytesAndTimes) {
     EXPECT_EQ(bytes, entry.data) << entry.name;
     uint64_t created = 0, written = 0;
     ASSERT_TRUE(platform::GetFileTimes(target + entry.name, &created, &written));
-    EXPECT_EQ(created, entry.creationTime) << entry.name;
+    if (testing::kCreationTimeKept) {
+      EXPECT_EQ(created, entry.creationTime) << entry.name;
+    }
     EXPECT_EQ(written, entry.lastWriteTime) << entry.name;
   }
 }

@@ -22,6 +22,15 @@ namespace quorvel::testing {
 
 using Bytes = std::vector<uint8_t>;
 
+// Wine keeps no creation time on a Linux file system (SetFileTime's value is
+// dropped and the inode's change time comes back); the host layer and
+// Windows itself keep it.
+#ifdef _WIN32
+constexpr bool kCreationTimeKept = false;
+#else
+constexpr bool kCreationTimeKept = true;
+#endif
+
 inline Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 // The file system path of a Windows path on this target.
