@@ -2,13 +2,12 @@
 // file, opened, verified and extracted into a scratch folder of the host
 // sandbox. Every file the extraction leaves must lie inside the target
 // folder; anything else aborts.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "fuzz_sandbox.h"
 #include "payload/pack_format.h"
 #include "payload/pack_locator.h"
 #include "payload/pack_reader.h"
@@ -24,19 +23,7 @@ const char kTarget[] = "C:\\TEMP\\fuzz\\out\\";
 // Entries are held whole in memory; sizes beyond this only test the allocator.
 constexpr uint64_t kMemoryLimit = 16u << 20;
 
-std::string& SandboxRoot() {
-  static std::string root = "/tmp/quorvel-fuzz-pack-" + std::to_string(getpid());
-  return root;
-}
-
-void SetUpOnce() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  host::ResetSandbox(SandboxRoot());
-  platform::MakeSureFolderPathExists("C:\\TEMP\\fuzz\\");
-  std::atexit([] { std::filesystem::remove_all(SandboxRoot()); });
-}
+using fuzz::SandboxRoot;
 
 bool WriteInput(const uint8_t* data, size_t size) {
   platform::FileHandle file = platform::OpenFile(kPackPath, platform::FileAccess::CreateAlways);
@@ -81,7 +68,8 @@ void CheckNothingEscaped() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  SetUpOnce();
+  fuzz::EnterSandbox("pack");
+  platform::MakeSureFolderPathExists("C:\\TEMP\\fuzz\\");
   if (!WriteInput(data, size) || ClaimedDirectorySize() > kMemoryLimit) return 0;
   PackReader reader;
   if (reader.Open(kPackPath, nullptr) == 1 && reader.TotalSize() <= kMemoryLimit) {
