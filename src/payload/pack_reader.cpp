@@ -202,27 +202,27 @@ bool PackReader::ReadDirectory(platform::FileHandle file) {
   return true;
 }
 
-int PackReader::Open(const std::string& packPath, PackProgressCallback callback) {
-  path_ = packPath;
-  callback_ = callback;
+void PackReader::ForgetDirectory() {
   entries_.clear();
   total_ = 0;
   dataOffset_ = 0;
   packEnd_ = 0;
   current_ = nullptr;
   directoryRead_ = false;
+}
+
+int PackReader::Open(const std::string& packPath, PackProgressCallback callback) {
+  path_ = packPath;
+  callback_ = callback;
+  ForgetDirectory();
   if (platform::IsFolder(packPath)) return 0;
   platform::FileHandle file = platform::OpenFile(packPath, platform::FileAccess::Read);
   if (file == nullptr) return 0;
-  directoryRead_ = ReadDirectory(file);
+  const bool read = ReadDirectory(file);
   platform::CloseFile(file);
-  if (!directoryRead_) {
-    entries_.clear();
-    total_ = 0;
-    dataOffset_ = 0;
-    packEnd_ = 0;
-  }
-  return directoryRead_ ? 1 : 0;
+  if (!read) ForgetDirectory();  // a half-read list is no list
+  directoryRead_ = read;
+  return read ? 1 : 0;
 }
 
 ExtractReport PackReader::ExtractAll(const std::string& targetFolder,

@@ -49,6 +49,7 @@ class PackReader {
   uint32_t DataOffset() const { return dataOffset_; }
 
  private:
+  void ForgetDirectory();
   bool ReadDirectory(platform::FileHandle file);
   bool WriteEntryFile(const std::string& path, const PackEntry& entry, const uint8_t* data);
 
