@@ -4,6 +4,7 @@
 
 #include "driver/setup_state.h"
 #include "integration/program_runner.h"
+#include "payload/decimal_text.h"
 
 namespace quorvel {
 
@@ -28,18 +29,6 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
     if (parameter.empty()) return parameters;
     parameters.push_back(parameter);
   }
-}
-
-int32_t ParseDecimal(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  uint32_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-    value = value * 10u + static_cast<uint32_t>(text[i] - '0');
-  if (negative) value = 0u - value;
-  return static_cast<int32_t>(value);
 }
 
 void ParseCommandLine(const std::string& commandLine) {

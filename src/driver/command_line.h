@@ -1,5 +1,4 @@
-// Setup driver: the installer's switches "/Q", "/P", "/S" and "/R", and the
-// decimal reading that "/R" and the remembered desktop choice share.
+// Setup driver: the installer's switches "/Q", "/P", "/S" and "/R".
 #pragma once
 #include <cstdint>
 #include <string>
@@ -14,10 +13,5 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 
 // Scans the parameters after the program's own name into Setup().
 void ParseCommandLine(const std::string& commandLine);
-
-// Leading spaces and tabs skipped, an optional sign, digits up to the first
-// non-digit; no digits gives 0. Wraps modulo 2^32, so the low bits are those
-// of the written number however long it is.
-int32_t ParseDecimal(const std::string& text);
 
 }  // namespace quorvel

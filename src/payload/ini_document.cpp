@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <new>
 
+#include "payload/decimal_text.h"
+
 namespace quorvel {
 namespace {
 
@@ -95,27 +97,6 @@ std::string TrimTrailingBlanks(std::string text) {
   return text;
 }
 
-// Signed decimal as the C library reads it: white space, one sign, digits up
-// to the first other character. Out-of-range values saturate.
-int32_t ParseDecimal(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && (IsBlank(text[i]) || IsLineBreak(text[i]) || text[i] == '\v' ||
-                             text[i] == '\f')) {
-    ++i;
-  }
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  const int64_t limit = negative ? int64_t(INT32_MAX) + 1 : int64_t(INT32_MAX);
-  int64_t magnitude = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    magnitude = magnitude * 10 + (text[i] - '0');
-    if (magnitude > limit) magnitude = limit;
-  }
-  return static_cast<int32_t>(negative ? -magnitude : magnitude);
-}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // gives it its fixed layout and items.
 #include "wizard/language_chooser.h"
 
+#include "payload/decimal_text.h"
 #include "platform/system.h"
 #include "platform/ui.h"
 
@@ -10,27 +11,12 @@ namespace quorvel {
 
 namespace {
 
-// Decimal with leading blanks and an optional sign; no digits gives 0.
-// Saturates instead of overflowing: such a number matches no language.
-int32_t ReadLanguageNumber(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  int64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    if (value < INT32_MAX) value = value * 10 + (text[i] - '0');
-  }
-  if (value > INT32_MAX) value = INT32_MAX;
-  return static_cast<int32_t>(negative ? -value : value);
-}
-
 LanguageEntry ParseEntry(const std::string& entry) {
   const size_t firstHash = entry.find('#');
   if (firstHash == std::string::npos) return {entry, 0};
   const size_t secondHash = entry.find('#', firstHash + 1);
   return {entry.substr(0, firstHash),
-          ReadLanguageNumber(entry.substr(firstHash + 1, secondHash - firstHash - 1))};
+          ParseDecimal(entry.substr(firstHash + 1, secondHash - firstHash - 1))};
 }
 
 // The identifier's low 9 bits hold the primary language.

@@ -111,15 +111,5 @@ TEST(UpperCaseText, MovesAsciiAndLatin1FromE0DownBy32) {
   for (const Case& c : cases) EXPECT_EQ(UpperCaseText(c.text), c.upper) << c.text;
 }
 
-TEST(ParseDecimal, ReadsLikeTheDescriptionsNumbers) {
-  struct Case {
-    const char* text;
-    int32_t value;
-  } cases[] = {{"", 0},        {"42", 42},     {" \t42", 42}, {"+42", 42},       {"-7", -7},
-               {"42abc", 42},  {"abc", 0},     {"0x10", 0},   {"- 4", 0},        {"1 2", 1},
-               {"4294967297", 1}, {"-2147483648", INT32_MIN}};
-  for (const Case& c : cases) EXPECT_EQ(ParseDecimal(c.text), c.value) << "\"" << c.text << "\"";
-}
-
 }  // namespace
 }  // namespace quorvel

@@ -1,0 +1,14 @@
+// Payload: the one reader of decimal numbers in the installer's texts (INI
+// values, the language list, the "/R" switch, remembered choices).
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace quorvel {
+
+// Signed decimal as the C library reads it: leading white space, one
+// optional sign, digits up to the first other character; no digits gives 0.
+// Out-of-range values saturate at the 32-bit limits.
+int32_t ParseDecimal(const std::string& text);
+
+}  // namespace quorvel

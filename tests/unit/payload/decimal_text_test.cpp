@@ -1,0 +1,21 @@
+// The decimal reader shared by INI values, the language list and "/R":
+// what is read, where reading stops, and the 32-bit limits.
+#include "payload/decimal_text.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+TEST(ParseDecimal, ReadsSignedDecimalsAndSaturates) {
+  struct Case {
+    const char* text;
+    int32_t value;
+  } cases[] = {{"", 0},        {"\n\v\f 5", 5},        {"42", 42},     {" \t42", 42}, {"+42", 42},       {"-7", -7},
+               {"42abc", 42},  {"abc", 0},     {"0x10", 0},   {"- 4", 0},        {"1 2", 1},
+               {"4294967297", INT32_MAX}, {"-2147483649", INT32_MIN}, {"-2147483648", INT32_MIN}};
+  for (const Case& c : cases) EXPECT_EQ(ParseDecimal(c.text), c.value) << "\"" << c.text << "\"";
+}
+
+}  // namespace
+}  // namespace quorvel
