@@ -45,8 +45,10 @@ set_tests_properties(wine_down PROPERTIES FIXTURES_CLEANUP wine FIXTURES_REQUIRE
 # The unit tests share one prefix and one desktop (registry, focus): they run
 # one at a time; tests that install things use copies of their own. The
 # emulator carries the environment; "wine" brings "xvfb" with it (no list
-# values here: the discovery script would split them).
+# values here: the discovery script would split them). Parameterised cases
+# are named by their index: printed values hold pointers, which differ from
+# run to run and, cut short, can give two cases the same name.
 function(quorvel_wine_gtest target)
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES
     PROPERTIES FIXTURES_REQUIRED wine RESOURCE_LOCK wine_test_prefix TIMEOUT 120)
 endfunction()
