@@ -149,14 +149,18 @@ bool ReadStub(const BuildRequest& request, const ToolEnvironment& environment,
   return true;
 }
 
-std::string Summary(const std::string& output, const BuildTotals& totals, uint64_t bytesOut,
-                    double seconds) {
+// The ratio compares the packed bytes with the files; the stub is named
+// apart, since for a small product it outweighs everything else.
+std::string Summary(const std::string& output, const BuildTotals& totals, uint64_t stubBytes,
+                    uint64_t packBytes, double seconds) {
   char text[256];
-  double ratio = totals.bytesIn == 0 ? 0.0 : 100.0 * double(bytesOut) / double(totals.bytesIn);
+  double ratio = totals.bytesIn == 0 ? 0.0 : 100.0 * double(packBytes) / double(totals.bytesIn);
   std::snprintf(text, sizeof text,
-                "%s: %zu files, %llu bytes in, %llu bytes out (%.1f%%), %.2f s\n", output.c_str(),
-                totals.files, static_cast<unsigned long long>(totals.bytesIn),
-                static_cast<unsigned long long>(bytesOut), ratio, seconds);
+                "%s: %zu files, %llu bytes in, %llu bytes packed (%.1f%%), %llu bytes with the "
+                "stub, %.2f s\n",
+                output.c_str(), totals.files, static_cast<unsigned long long>(totals.bytesIn),
+                static_cast<unsigned long long>(packBytes), ratio,
+                static_cast<unsigned long long>(stubBytes + packBytes), seconds);
   return text;
 }
 
@@ -228,7 +232,7 @@ int RunBuild(const BuildRequest& request, const ToolEnvironment& environment, Co
   }
   double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  console.Out(Summary(request.outputPath, totals, bytesOut, seconds));
+  console.Out(Summary(request.outputPath, totals, stub.size(), outerPack.size(), seconds));
   return 0;
 }
 

@@ -175,10 +175,13 @@ TEST_F(BuilderTest, SummaryNamesFilesAndBytes) {
                                   languages + "/deutsch.lng", languages + "/english.lng"}) {
     bytesIn += std::filesystem::file_size(file);
   }
-  uint64_t bytesOut = std::filesystem::file_size(installer);
+  uint64_t installerBytes = std::filesystem::file_size(installer);
+  uint64_t packBytes = installerBytes - std::filesystem::file_size(stub);
   EXPECT_NE(run.out.find(": 6 files, " + std::to_string(bytesIn) + " bytes in, " +
-                         std::to_string(bytesOut) + " bytes out ("),
+                         std::to_string(packBytes) + " bytes packed ("),
             std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find(std::to_string(installerBytes) + " bytes with the stub"), std::string::npos)
       << run.out;
   EXPECT_EQ(run.err, "");  // no terminal: no progress line
 }
@@ -196,7 +199,7 @@ TEST_F(BuilderTest, ATerminalSeesProgressThatIsClearedBeforeTheSummary) {
   size_t last = console.err.rfind('\r');
   ASSERT_NE(last, std::string::npos);
   EXPECT_EQ(console.err.find_first_not_of(' ', console.err.rfind('\r', last - 1) + 1), last);
-  EXPECT_NE(console.out.find(" bytes out ("), std::string::npos);
+  EXPECT_NE(console.out.find(" bytes packed ("), std::string::npos);
 }
 
 }  // namespace
