@@ -187,6 +187,15 @@ TEST(UnpackBlock, EveryCodeDecodes) {
   }
 }
 
+// 9 + 19 * 9 + 12 bits are six whole words: the end code is the block's
+// last bits, and nothing may be read after it.
+TEST(UnpackBlock, EndCodeInTheBlocksLastBits) {
+  std::string text(19, 'w');
+  std::vector<uint8_t> block = StreamBuilder().Width8().Literals8(text).End().Block(19);
+  ASSERT_EQ(block.size(), format::kBlockHeaderSize + 6 * 4);
+  EXPECT_EQ(Decode(block).bytes, text);
+}
+
 TEST(UnpackBlock, BitsAfterTheEndCodeAreIgnored) {
   std::vector<uint8_t> block =
       StreamBuilder().Width8().Literal8('k').End().Bits("1111 1111 1111 1").Block(1);
@@ -257,6 +266,11 @@ TEST(UnpackBlock, RefusesMalformedBlocks) {
   for (int i = 0; i < 31; ++i) endless.Literal8('e');
   StreamBuilder overflowingGamma = StreamBuilder().Width8().Literal8('g').Bits("01");
   for (int i = 0; i < 40; ++i) overflowingGamma.Bits("11");
+  StreamBuilder overflowingLength = StreamBuilder().Width8().Literal8('g').Bits("01").Gamma(2);
+  for (int i = 0; i < 40; ++i) overflowingLength.Bits("11");
+  StreamBuilder overflowingLongLength = StreamBuilder().Width8().Literal8('g').Bits("01").Gamma(3)
+      .Number(1, 8);
+  for (int i = 0; i < 40; ++i) overflowingLongLength.Bits("11");
   const std::vector<MalformedCase> cases = {
       {"wrong magic", WithByte(good, 0, 'j'), 0},
       {"wrong second magic byte", WithByte(good, 1, 'c'), 0},
@@ -292,7 +306,9 @@ TEST(UnpackBlock, RefusesMalformedBlocks) {
       {"index width 0", StreamBuilder().Width8().IndexWidth(0, 1).End().Block(0), 0},
       {"index width 32", StreamBuilder().Width8().IndexWidth(32, 3).End().Block(0), 0},
       {"index width 63", StreamBuilder().Width8().IndexWidth(63, 3).End().Block(0), 0},
-      {"gamma number beyond 32 bits", overflowingGamma.End().Block(100), 0},
+      {"distance gamma beyond 32 bits", overflowingGamma.End().Block(100), 0},
+      {"repeat length beyond 32 bits", overflowingLength.End().Block(100), 0},
+      {"long match length beyond 32 bits", overflowingLongLength.End().Block(100), 0},
       {"checksummed stream that ends short of its size",
        StreamBuilder().Width8().Literals8("abcd").End().Block(5, 0xACA5A6A2u), 0},
   };
