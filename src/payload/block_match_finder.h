@@ -20,7 +20,14 @@ class BlockMatchFinder {
   BlockMatchFinder(const uint8_t* data, size_t size, uint32_t maxChain, uint32_t niceLength,
                    uint32_t maxLength)
       : data_(data), size_(size), maxChain_(maxChain), niceLength_(niceLength),
-        maxLength_(maxLength), head_(size_t(1) << kHashBits, kNone) {
+        maxLength_(maxLength) {
+    // Three bytes have 2^24 values: a large input gets a table indexed by
+    // them exactly, so that chains hold true matches only (with a shared
+    // hash, incompressible data walked long chains of false candidates);
+    // a small input gets a small table, cheap to set up for every file.
+    hashBits_ = kMinHashBits;
+    while (hashBits_ < kExactHashBits && (size_t(1) << hashBits_) < size) ++hashBits_;
+    head_.assign(size_t(1) << hashBits_, kNone);
     size_t window = 1;
     while (window < size && window < kMaxWindow) window <<= 1;
     windowMask_ = window - 1;
@@ -68,13 +75,14 @@ class BlockMatchFinder {
   }
 
  private:
-  static constexpr uint32_t kHashBits = 17;
+  static constexpr uint32_t kMinHashBits = 12;
+  static constexpr uint32_t kExactHashBits = 24;
   static constexpr uint32_t kNone = UINT32_MAX;
   static constexpr size_t kMaxWindow = size_t(1) << 24;
 
   uint32_t Hash(size_t pos) const {
     uint32_t v = uint32_t(data_[pos]) | uint32_t(data_[pos + 1]) << 8 | uint32_t(data_[pos + 2]) << 16;
-    return (v * 2654435761u) >> (32 - kHashBits);
+    return hashBits_ == kExactHashBits ? v : (v * 2654435761u) >> (32 - hashBits_);
   }
 
   const uint8_t* data_;
@@ -82,6 +90,7 @@ class BlockMatchFinder {
   uint32_t maxChain_;
   uint32_t niceLength_;
   uint32_t maxLength_;
+  uint32_t hashBits_;
   size_t windowMask_ = 0;
   std::vector<uint32_t> head_;
   std::vector<uint32_t> prev_;
