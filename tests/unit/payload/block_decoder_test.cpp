@@ -331,5 +331,32 @@ TEST(UnpackBlock, UncheckedShortStreamReportsWhatItWrote) {
   EXPECT_EQ(decoded.bytes, "abcd");
 }
 
+// Random streams after a literal-width code, some with an end code planted
+// early: whatever they decode to or fail on, both decoders must agree
+// (Decode checks that), with ample, exact and short destinations.
+TEST(UnpackBlock, FastDecoderAgreesWithReferenceOnRandomStreams) {
+  uint32_t x = 2463534242u;
+  auto next = [&x] {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    return x;
+  };
+  int decodedSome = 0;
+  for (int round = 0; round < 3000; ++round) {
+    StreamBuilder stream;
+    if (round % 2 == 0) stream.Width8(); else stream.Width7(next() & 0xFF);
+    int words = 1 + int(next() % 24);
+    for (int i = 0; i < words; ++i) stream.Number(next(), 32);
+    if (round % 3 == 0) stream.End();
+    uint32_t size = next() % 600;
+    std::vector<uint8_t> block = stream.Block(size);
+    for (size_t capacity : {size_t(size) + 8, size_t(size), size_t(size / 2)}) {
+      if (Decode(block, capacity).result > 0) ++decodedSome;
+    }
+  }
+  EXPECT_GT(decodedSome, 0) << "no random stream decoded: the table exercises only failures";
+}
+
 }  // namespace
 }  // namespace quorvel
