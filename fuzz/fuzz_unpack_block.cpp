@@ -30,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint32_t plainResult = quorvel::reference::UnpackBlockReference(blockCopy.data(), blockCopy.size(),
                                                                   plain.data(), capacity);
   if (fastResult != plainResult) __builtin_trap();
-  if (fastResult > capacity || std::memcmp(fast.data(), plain.data(), fastResult) != 0) __builtin_trap();
+  if (fastResult > capacity) __builtin_trap();
+  if (fastResult > 0 && std::memcmp(fast.data(), plain.data(), fastResult) != 0) __builtin_trap();
   return 0;
 }
