@@ -65,13 +65,20 @@ class LazyParser {
   std::vector<Token> Parse() {
     std::vector<Token> tokens;
     size_t pos = 0;
+    Scored next{};
+    bool nextKnown = false;  // `next` is the best at `pos`: a single byte came before it
     while (pos < size_) {
       InsertUpTo(pos);
-      Scored here = Best(pos);
+      Scored here = nextKnown ? next : Best(pos);
+      nextKnown = false;
       if (here.gain > 0 && pos + 1 < size_) {
         // Lazy evaluation: a better match one byte later wins over this one.
         InsertUpTo(pos + 1);
-        if (Best(pos + 1).gain > here.gain + int64_t(costs::Literal(mode_.width))) here.gain = 0;
+        next = Best(pos + 1);
+        if (next.gain > here.gain + int64_t(costs::Literal(mode_.width))) {
+          here.gain = 0;
+          nextKnown = true;
+        }
       }
       Token token = here.gain > 0 ? here.token : SingleByte(data_, pos);
       if (token.kind == Token::kShort || token.kind == Token::kLong) lastDistance_ = token.distance;
