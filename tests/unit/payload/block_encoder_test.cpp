@@ -3,6 +3,7 @@
 // and incompressible data, with and without checksum.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -64,8 +65,8 @@ RoundTrip EncodeAndDecode(const std::vector<uint8_t>& input, const BlockEncodeOp
   uint32_t reference =
       reference::UnpackBlockReference(block.data(), block.size(), plain.data(), plain.size());
   bool equal = written == input.size() && reference == input.size() &&
-               std::memcmp(out.data(), input.data(), input.size()) == 0 &&
-               std::memcmp(plain.data(), input.data(), input.size()) == 0;
+               std::equal(input.begin(), input.end(), out.begin()) &&
+               std::equal(input.begin(), input.end(), plain.begin());
   return {block, equal};
 }
 
