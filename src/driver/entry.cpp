@@ -41,12 +41,15 @@ std::string WithoutTrailingSeparators(std::string path) {
 }
 
 // The builder stores every entry of the outer pack and its directory as a
-// block with a checksum, so this verifies the installer file: a pack that
-// does not open or an entry that does not decode is a damaged download.
+// block with a checksum and leaves no bit of them unchecked; the reader
+// holds the pack to that, so a flipped bit anywhere but in the trailer, a
+// truncated download or a missing pack is a damaged installer.
 bool ExtractOuterPack() {
   const SetupState& setup = Setup();
-  if (PackOpen(setup.ExePath, nullptr) == 0) return false;
-  const ExtractReport report = PackExtractAll(setup.ExtractDir, "");
+  PackReader outer;
+  outer.RequireVerifiedBlocks();
+  if (outer.Open(setup.ExePath, nullptr) == 0) return false;
+  const ExtractReport report = outer.ExtractAll(setup.ExtractDir, "");
   return report.damaged.empty() && !report.packUnreadable;
 }
 

@@ -87,6 +87,16 @@ class BitReader {
 
   bool Overrun() const { return available_ < padding_; }
 
+  // Nothing but zero bits left, and fewer than `limit` of them before the
+  // block's end (the taken bits never reach into the zero padding here).
+  bool OnlyZeroBitsLeft(size_t limit) const {
+    if (bits_ != 0) return false;
+    for (const uint8_t* p = in_; p != end_; ++p) {
+      if (*p != 0) return false;
+    }
+    return size_t(available_ - padding_) + 8 * size_t(end_ - in_) < limit;
+  }
+
  private:
   void Refill() {
     if (end_ - in_ >= 4) {
@@ -234,7 +244,7 @@ bool BlockUnpackedSize(const uint8_t* block, size_t blockLength, uint32_t* size)
 }
 
 uint32_t UnpackBlock(const uint8_t* block, size_t blockLength, uint8_t* destination,
-                     size_t destinationCapacity) {
+                     size_t destinationCapacity, bool* exactEnd) {
   uint32_t unpackedSize = 0;
   if (destination == nullptr || !BlockUnpackedSize(block, blockLength, &unpackedSize) ||
       destinationCapacity < unpackedSize) {
@@ -250,6 +260,12 @@ uint32_t UnpackBlock(const uint8_t* block, size_t blockLength, uint8_t* destinat
   if (stored != 0 && (uint32_t(written) != unpackedSize ||
                       BlockChecksum(destination, unpackedSize) != stored)) {
     return 0;
+  }
+  if (exactEnd != nullptr) {
+    // The rest of the end code's word and one padding word.
+    constexpr size_t kMostBitsLeft = 2 * 32;
+    *exactEnd = (blockLength - format::kBlockHeaderSize) % format::kBlockWordSize == 0 &&
+                bits.OnlyZeroBitsLeft(kMostBitsLeft);
   }
   return uint32_t(written);
 }

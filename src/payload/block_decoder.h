@@ -13,8 +13,14 @@ namespace quorvel {
 // before the output's start, writing past the unpacked size or the
 // capacity, an index width of 0 or above 31, a literal before the literal
 // width is set, no end code).
+//
+// Bits after the end code are ignored. When `exactEnd` is given it tells,
+// for a block that decoded, whether the block ends as the builder writes
+// one: whole words, nothing but zero bits after the end code, and no more
+// than the rest of the end code's word and one padding word. Only then does
+// every bit of the block take part in decoding.
 uint32_t UnpackBlock(const uint8_t* block, size_t blockLength, uint8_t* destination,
-                     size_t destinationCapacity);
+                     size_t destinationCapacity, bool* exactEnd = nullptr);
 
 // The block's checksum over `size` bytes (0 for fewer than 4 bytes).
 uint32_t BlockChecksum(const uint8_t* data, size_t size);

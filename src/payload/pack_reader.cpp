@@ -88,12 +88,39 @@ bool CreateFoldersAbove(const std::string& path) {
 
 enum class DataResult { Ready, Damaged, Unreadable, NoMemory };
 
+// Decodes one block of `packedSize` bytes that must unpack to exactly
+// `unpackedSize`. With `verified`, the block must also end exactly as the
+// builder ends its blocks, and a stored checksum of 0 is taken as the
+// data's true checksum (which the builder stores, 0 included) rather than
+// as "no checksum", so that no bit of the block escapes the check.
+DataResult DecodeBlock(const uint8_t* packed, uint32_t packedSize, uint32_t unpackedSize,
+                       bool verified, Buffer* data) {
+  uint32_t blockSize = 0;
+  if (!BlockUnpackedSize(packed, packedSize, &blockSize) || blockSize != unpackedSize) {
+    return DataResult::Damaged;
+  }
+  const uint64_t capacity = uint64_t(unpackedSize) + format::kDecodeSlack;
+  *data = Allocate(capacity);
+  if (!*data) return DataResult::NoMemory;
+  bool exactEnd = false;
+  const bool unchecked = format::ReadLe32(packed + format::kBlockChecksumOffset) == 0;
+  if (UnpackBlock(packed, packedSize, data->get(), size_t(capacity), &exactEnd) != unpackedSize ||
+      (verified && (!exactEnd || (unchecked && BlockChecksum(data->get(), unpackedSize) != 0)))) {
+    data->reset();
+    return DataResult::Damaged;
+  }
+  return DataResult::Ready;
+}
+
 // Reads the entry's packed bytes from the current position and leaves its
 // unpacked bytes in `data`. A block that fails to decode, or decodes to a
-// size other than the entry's, is Damaged.
-DataResult ReadEntryData(platform::FileHandle file, const PackEntry& entry, Buffer* data) {
+// size other than the entry's, is Damaged; so is raw data when every byte
+// must be verified.
+DataResult ReadEntryData(platform::FileHandle file, const PackEntry& entry, bool verified,
+                         Buffer* data) {
   if (entry.unpackedSize == 0) return DataResult::Ready;
   if (IsRaw(entry)) {
+    if (verified) return DataResult::Damaged;
     *data = Allocate(entry.unpackedSize);
     if (!*data) return DataResult::NoMemory;
     return platform::ReadExact(file, data->get(), entry.unpackedSize) ? DataResult::Ready
@@ -102,20 +129,7 @@ DataResult ReadEntryData(platform::FileHandle file, const PackEntry& entry, Buff
   Buffer packed = Allocate(entry.packedSize);
   if (!packed) return DataResult::NoMemory;
   if (!platform::ReadExact(file, packed.get(), entry.packedSize)) return DataResult::Unreadable;
-  uint32_t blockSize = 0;
-  if (!BlockUnpackedSize(packed.get(), entry.packedSize, &blockSize) ||
-      blockSize != entry.unpackedSize) {
-    return DataResult::Damaged;
-  }
-  const uint64_t capacity = uint64_t(entry.unpackedSize) + format::kDecodeSlack;
-  *data = Allocate(capacity);
-  if (!*data) return DataResult::NoMemory;
-  if (UnpackBlock(packed.get(), entry.packedSize, data->get(), size_t(capacity)) !=
-      entry.unpackedSize) {
-    data->reset();
-    return DataResult::Damaged;
-  }
-  return DataResult::Ready;
+  return DecodeBlock(packed.get(), entry.packedSize, entry.unpackedSize, verified, data);
 }
 
 // Parses the decoded directory: the count, then the entries, none of which
@@ -171,15 +185,11 @@ bool PackReader::ReadDirectory(platform::FileHandle file) {
   }
   Buffer decoded;
   const uint8_t* directory = packed.get();
-  if (dirPacked != dirUnpacked) {
-    uint32_t blockSize = 0;
-    if (!BlockUnpackedSize(packed.get(), dirPacked, &blockSize) || blockSize != dirUnpacked) {
-      return false;
-    }
-    const uint64_t capacity = uint64_t(dirUnpacked) + format::kDecodeSlack;
-    decoded = Allocate(capacity);
-    if (!decoded || UnpackBlock(packed.get(), dirPacked, decoded.get(), size_t(capacity)) !=
-                        dirUnpacked) {
+  if (dirPacked == dirUnpacked) {
+    if (verifiedBlocks_) return false;
+  } else {
+    if (DecodeBlock(packed.get(), dirPacked, dirUnpacked, verifiedBlocks_, &decoded) !=
+        DataResult::Ready) {
       return false;
     }
     directory = decoded.get();
@@ -251,7 +261,7 @@ ExtractReport PackReader::ExtractAll(const std::string& targetFolder,
                !(IsProtected(entry.name, noCopy) && platform::FindEntryExists(path))) {
       CreateFoldersAbove(path);
       Buffer data;
-      const DataResult result = ReadEntryData(pack, entry, &data);
+      const DataResult result = ReadEntryData(pack, entry, verifiedBlocks_, &data);
       if (result == DataResult::Unreadable) {
         report.packUnreadable = true;
         break;
@@ -301,7 +311,7 @@ std::vector<std::string> PackReader::VerifyAll() {
     Buffer data;
     // What cannot be read or held cannot be vouched for either.
     readable = readable && platform::SeekFile(pack, position) &&
-               ReadEntryData(pack, entry, &data) != DataResult::Unreadable;
+               ReadEntryData(pack, entry, verifiedBlocks_, &data) != DataResult::Unreadable;
     if (!readable || !data) damaged.push_back(entry.name);
     position += consumed;
   }

@@ -38,6 +38,11 @@ class PackReader {
   // 1 when the trailer and directory were read and are consistent with the
   // file, 0 otherwise (the entry list is then empty).
   int Open(const std::string& packPath, PackProgressCallback callback);
+  // From the next Open on: every entry with data and the directory must be
+  // a block that ends exactly as the builder writes it and whose checksum
+  // holds, so that every byte of the pack but the trailer is verified; raw
+  // data counts as damaged. For the installer's own outer pack.
+  void RequireVerifiedBlocks() { verifiedBlocks_ = true; }
   uint64_t TotalSize() const { return total_; }
   ExtractReport ExtractAll(const std::string& targetFolder, const std::string& noCopyList);
   // Decodes every entry without writing anything: the names of the damaged ones.
@@ -60,6 +65,7 @@ class PackReader {
   uint32_t dataOffset_ = 0;
   uint64_t packEnd_ = 0;  // end of the trailer (before any signature)
   bool directoryRead_ = false;
+  bool verifiedBlocks_ = false;
   const PackEntry* current_ = nullptr;
 };
 

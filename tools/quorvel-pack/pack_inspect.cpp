@@ -95,6 +95,12 @@ int RunList(const std::string& file, Console& console) {
 int RunVerify(const std::string& file, Console& console) {
   PackReader reader;
   if (!OpenPack("verify", file, &reader, console)) return 1;
+  // An installer's outer pack is checked as strictly as the installer
+  // checks it at start-up, so that verify answers whether it will start.
+  if (reader.DataOffset() > 0) {
+    reader.RequireVerifiedBlocks();
+    if (!OpenPack("verify", file, &reader, console)) return 1;
+  }
   std::vector<std::string> damaged = reader.VerifyAll();
   size_t innerEntries = 0;
   const PackEntry* inner = InnerPackEntry(reader);
