@@ -60,10 +60,11 @@ class VerifiedPackTest : public ::testing::Test {
 // A pack of one file stored as `block`, its directory a checked block.
 Bytes PackWithBlock(const Bytes& block) {
   const std::vector<testing::RawEntry> entries = {{"abc.txt", format::kEntryFile, 6, block, 1, 2}};
-  Bytes pack(kStubSize, 'M');
-  pack.insert(pack.end(), block.begin(), block.end());
   const Bytes directory = testing::RawDirectory(entries, kStubSize);
   const Bytes dirBlock = EncodeBlock(directory.data(), directory.size());
+  Bytes pack(kStubSize, 'M');
+  pack.reserve(kStubSize + block.size() + dirBlock.size() + format::kTrailerSize);
+  pack.insert(pack.end(), block.begin(), block.end());
   pack.insert(pack.end(), dirBlock.begin(), dirBlock.end());
   testing::PutTrailer(&pack, uint32_t(directory.size()), uint32_t(dirBlock.size()), kStubSize);
   return pack;
