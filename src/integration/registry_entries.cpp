@@ -61,26 +61,26 @@ void AssociateExtension(const std::string& extension, const std::string& descrip
   const std::string command = "\"" + program + "\" \"%1\"";
   const std::string& typeDescription = description.empty() ? name : description;
   const std::string autoFile = extension + "_auto_file";
-  const std::vector<RegistryRow> rows =
-      IsNtPlatform()
-          ? std::vector<RegistryRow>{
-                {RegRoot::ClassesRoot, "Applications\\" + name + "\\shell\\open\\command", "",
-                 command, false},
-                {RegRoot::ClassesRoot, "." + extension, "", autoFile, false},
-                {RegRoot::ClassesRoot, autoFile, "", typeDescription, false},
-                {RegRoot::ClassesRoot, autoFile + "\\DefaultIcon", "", iconSpec, true},
-                {RegRoot::CurrentUser,
-                 "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\." + extension,
-                 "Application", name, false},
-            }
-          : std::vector<RegistryRow>{
-                {RegRoot::LocalMachine, "Software\\Classes\\." + extension, "", name, false},
-                {RegRoot::LocalMachine, "Software\\Classes\\" + name, "", typeDescription, false},
-                {RegRoot::LocalMachine, "Software\\Classes\\" + name + "\\DefaultIcon", "",
-                 iconSpec, true},
-                {RegRoot::LocalMachine, "Software\\Classes\\" + name + "\\shell\\open\\command",
-                 "", command, false},
-            };
+  std::vector<RegistryRow> rows;
+  if (IsNtPlatform()) {
+    rows = {
+        {RegRoot::ClassesRoot, "Applications\\" + name + "\\shell\\open\\command", "", command, false},
+        {RegRoot::ClassesRoot, "." + extension, "", autoFile, false},
+        {RegRoot::ClassesRoot, autoFile, "", typeDescription, false},
+        {RegRoot::ClassesRoot, autoFile + "\\DefaultIcon", "", iconSpec, true},
+        {RegRoot::CurrentUser,
+         "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\." + extension,
+         "Application", name, false},
+    };
+  } else {
+    rows = {
+        {RegRoot::LocalMachine, "Software\\Classes\\." + extension, "", name, false},
+        {RegRoot::LocalMachine, "Software\\Classes\\" + name, "", typeDescription, false},
+        {RegRoot::LocalMachine, "Software\\Classes\\" + name + "\\DefaultIcon", "", iconSpec, true},
+        {RegRoot::LocalMachine, "Software\\Classes\\" + name + "\\shell\\open\\command", "",
+         command, false},
+    };
+  }
   for (const RegistryRow& row : rows) {
     if (row.isIconRow && iconSpec.empty()) continue;
     RegWriteString(row.root, row.key, row.valueName, row.text);
