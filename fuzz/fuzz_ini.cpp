@@ -26,15 +26,20 @@ std::string GroupFrom(const uint8_t* data, size_t size) {
   return name;
 }
 
-// The canonical rewrite drops the blanks before a line's first character.
-// When the bytes of the byte-order mark follow such blanks on the first
-// line, the rewritten file begins with the mark and is read back in UTF-8
-// mode, with other meaning: the format's own quirk, so such inputs are not
-// held to the read-back check.
-bool RewriteKeepsTheMode(const uint8_t* data, size_t size) {
-  const std::string text(reinterpret_cast<const char*>(data), size);
-  size_t first = text.find_first_not_of(" \t");
-  return first == 0 || first == std::string::npos || text.compare(first, 3, "\xEF\xBB\xBF") != 0;
+const char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+bool StartsWithMark(const std::string& text) { return text.compare(0, 3, kByteOrderMark) == 0; }
+
+// The first three bytes of a file, or fewer.
+std::string FileStart(const char* path) {
+  char start[3] = {};
+  platform::FileHandle file = platform::OpenFile(path, platform::FileAccess::Read);
+  if (file == nullptr) return "";
+  uint64_t size = 0;
+  const uint32_t wanted = platform::FileSizeOf(file, &size) && size < 3 ? uint32_t(size) : 3;
+  const bool read = platform::ReadExact(file, start, wanted);
+  platform::CloseFile(file);
+  return read ? std::string(start, wanted) : "";
 }
 
 }  // namespace
@@ -60,10 +65,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ini.WriteNumber("FuzzNumber", -1234);
     ini.Close();
   }
+  // The canonical rewrite drops empty lines and the blanks before a line's
+  // first character. When the bytes of the byte-order mark come first after
+  // them, an 8-bit file is rewritten to begin with the mark and is read back
+  // in UTF-8 mode, with other meaning: the format's own quirk, so such
+  // inputs are not held to the read-back check.
+  const bool modeKept =
+      StartsWithMark(std::string(reinterpret_cast<const char*>(data), size < 3 ? size : 3)) ||
+      !StartsWithMark(FileStart(kIniPath));
   IniDocument again;
   again.Open(kIniPath);
   again.SelectGroup(group);
-  if (RewriteKeepsTheMode(data, size) &&
+  if (modeKept &&
       (again.ReadString("FuzzKey") != "Value" || again.ReadNumber("FuzzNumber", 0) != -1234)) {
     abort();
   }
