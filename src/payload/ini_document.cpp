@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <new>
 
+#include "payload/ascii_case.h"
 #include "payload/decimal_text.h"
 
 namespace quorvel {
@@ -19,16 +20,6 @@ constexpr uint64_t kMaxFileSize = UINT32_MAX;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool NamesEqual(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
-}
 
 // ISO 8859-1 to UTF-8: each byte's value is its code point.
 std::string Latin1ToUtf8(const std::string& text) {
@@ -183,7 +174,7 @@ int IniDocument::SelectGroup(const std::string& name) {
   try {
     const std::string stored = ToStored(name);
     for (size_t i = 0; i < entries_.size(); ++i) {
-      if (entries_[i].kind == Kind::Group && NamesEqual(entries_[i].value, stored)) {
+      if (entries_[i].kind == Kind::Group && SameIgnoringAsciiCase(entries_[i].value, stored)) {
         currentGroup_ = static_cast<int>(i);
         return 1;
       }
@@ -199,7 +190,7 @@ int IniDocument::FindKey(const std::string& storedName) const {
   for (size_t i = size_t(currentGroup_ + 1); i < entries_.size(); ++i) {
     const Entry& entry = entries_[i];
     if (entry.kind == Kind::Group) break;
-    if (entry.kind == Kind::Key && NamesEqual(entry.name, storedName)) return static_cast<int>(i);
+    if (entry.kind == Kind::Key && SameIgnoringAsciiCase(entry.name, storedName)) return static_cast<int>(i);
   }
   return -1;
 }

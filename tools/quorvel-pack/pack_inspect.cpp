@@ -8,9 +8,9 @@
 
 #include "file_time.h"
 #include "local_files.h"
+#include "payload/ascii_case.h"
 #include "payload/pack_format.h"
 #include "payload/pack_reader.h"
-#include "windows_names.h"
 
 namespace quorvel::pack {
 namespace {
@@ -33,7 +33,7 @@ std::string TypeName(uint32_t type) {
 
 const PackEntry* InnerPackEntry(const PackReader& reader) {
   for (const PackEntry& entry : reader.Entries()) {
-    if (entry.type == format::kEntryFile && SameNameIgnoringCase(entry.name, kInnerPackName)) {
+    if (entry.type == format::kEntryFile && SameIgnoringAsciiCase(entry.name, kInnerPackName)) {
       return &entry;
     }
   }

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "payload/ascii_case.h"
 #include "payload/ini_document.h"
 #include "windows_names.h"
 
@@ -138,7 +139,7 @@ ProductDescription ReadDescription(const std::string& setupIni) {
 
 const HostEntry* FindIgnoringCase(const std::vector<HostEntry>& entries, const std::string& name) {
   for (const HostEntry& entry : entries) {
-    if (!entry.folder && SameNameIgnoringCase(entry.name, name)) return &entry;
+    if (!entry.folder && SameIgnoringAsciiCase(entry.name, name)) return &entry;
   }
   return nullptr;
 }
@@ -226,7 +227,7 @@ bool ScanProduct(const std::string& productDir, const std::string& languagesDir,
       if (&entry != files) product->ignoredFolders.push_back(entry.hostName);
       continue;
     }
-    if (SameNameIgnoringCase(entry.name, "setup.pck")) {
+    if (SameIgnoringAsciiCase(entry.name, "setup.pck")) {
       *error = productDir + " has a file setup.pck; the builder makes it from files/";
       return false;
     }
@@ -241,7 +242,7 @@ bool ScanProduct(const std::string& productDir, const std::string& languagesDir,
   product->newestTime = std::max(clamp.Apply(setupIni->fileTime), clamp.Apply(files->fileTime));
   for (const SourceItem& item : product->inner) {
     product->newestTime = std::max(product->newestTime, item.fileTime);
-    if (SameNameIgnoringCase(item.name, "uninstall.dat")) product->innerHasUninstallLog = true;
+    if (SameIgnoringAsciiCase(item.name, "uninstall.dat")) product->innerHasUninstallLog = true;
   }
   return true;
 }

@@ -16,8 +16,4 @@ bool Utf8ToWindows1252(const std::string& utf8, std::string* ansi);
 bool WindowsNameOf(const std::string& hostComponent, std::string* windowsName,
                    std::string* problem);
 
-// ASCII case-insensitive equality, as Windows compares file names of this
-// character range.
-bool SameNameIgnoringCase(const std::string& a, const std::string& b);
-
 }  // namespace quorvel::pack

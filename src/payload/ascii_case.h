@@ -1,0 +1,19 @@
+// Payload: names compared without regard to ASCII letter case, as the INI
+// format compares group and key names and as Windows finds file names that
+// differ only in case. Bytes above 127 compare exactly.
+#pragma once
+#include <string>
+
+namespace quorvel {
+
+inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+inline bool SameIgnoringAsciiCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace quorvel
