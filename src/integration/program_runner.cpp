@@ -23,15 +23,6 @@ std::string ShellWorkingFolder(const std::string& file, const std::string& worki
   return file.substr(0, slash + 1);
 }
 
-// The file name part of a process entry: after the last "\" or "/", with a
-// leading and a closing double quote removed.
-std::string ProcessFileName(const std::string& exeFile) {
-  std::string name = FileNameOf(exeFile);
-  if (!name.empty() && name.front() == '"') name.erase(0, 1);
-  if (!name.empty() && name.back() == '"') name.pop_back();
-  return name;
-}
-
 }  // namespace
 
 ProgramStart StartProgram(const std::string& file, const std::string& parameters,
@@ -72,7 +63,7 @@ bool IsProcessRunning(const std::string& fileName) {
   bool found = false;
   // The walk visits every entry; there is no early exit.
   for (const std::string& exeFile : platform::RunningProcessNames())
-    if (ProcessFileName(UpperCaseText(exeFile)) == wanted) found = true;
+    if (UnquotedFileNameOf(UpperCaseText(exeFile)) == wanted) found = true;
   return found;
 }
 
