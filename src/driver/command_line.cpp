@@ -2,7 +2,7 @@
 // logic above the platform layer.
 #include "driver/command_line.h"
 
-#include "driver/setup_state.h"
+#include "state/setup_state.h"
 #include "integration/program_runner.h"
 #include "payload/decimal_text.h"
 

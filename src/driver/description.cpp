@@ -8,7 +8,7 @@
 
 #include "driver/command_line.h"
 #include "driver/remembered_settings.h"
-#include "driver/setup_state.h"
+#include "state/setup_state.h"
 #include "payload/decimal_text.h"
 #include "integration/folders.h"
 #include "integration/shortcuts.h"

@@ -4,7 +4,7 @@
 
 #include "driver/entry.h"
 #include "driver/helper_programs.h"
-#include "driver/setup_state.h"
+#include "state/setup_state.h"
 #include "integration/folders.h"
 #include "integration/program_runner.h"
 #include "platform/shell.h"

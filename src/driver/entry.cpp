@@ -13,7 +13,7 @@
 #include "driver/helper_programs.h"
 #include "driver/install_sequence.h"
 #include "driver/running_check.h"
-#include "driver/setup_state.h"
+#include "state/setup_state.h"
 #include "integration/path_text.h"
 #include "payload/pack_reader.h"
 #include "platform/files.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/setup_state.h"
+#include "state/setup_state.h"
 #include "integration/folders.h"
 #include "integration/program_runner.h"
 

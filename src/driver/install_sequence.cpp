@@ -6,7 +6,7 @@
 #include "driver/description.h"
 #include "driver/entry.h"
 #include "driver/helper_programs.h"
-#include "driver/setup_state.h"
+#include "state/setup_state.h"
 #include "integration/folders.h"
 #include "integration/registry_entries.h"
 #include "integration/shortcuts.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "driver/setup_state.h"
+#include "state/setup_state.h"
 #include "integration/path_text.h"
 #include "integration/program_runner.h"
 #include "platform/processes.h"

@@ -2,11 +2,44 @@
 // through the shell; waiting for them; the running-process check by file name.
 #include "integration/program_runner.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "integration/path_text.h"
 
 namespace quorvel {
 
 namespace {
+
+constexpr uint32_t kStopExitCode = 0xFFFFFFFFu;
+constexpr uint32_t kPauseAfterStopMs = 500;
+
+// The kept handles not yet released. The installer runs on one thread,
+// but the list is guarded so that no later thread can tear it.
+struct LiveList {
+  platform::CriticalSection guard;
+  std::vector<platform::ProcessHandle> handles;
+};
+
+LiveList& Live() {
+  static LiveList list;
+  return list;
+}
+
+void Remember(platform::ProcessHandle process) {
+  LiveList& live = Live();
+  live.guard.Enter();
+  live.handles.push_back(process);
+  live.guard.Leave();
+}
+
+void Forget(platform::ProcessHandle process) {
+  LiveList& live = Live();
+  live.guard.Enter();
+  live.handles.erase(std::remove(live.handles.begin(), live.handles.end(), process),
+                     live.handles.end());
+  live.guard.Leave();
+}
 
 std::string CommandLineFor(const std::string& file, const std::string& parameters) {
   std::string commandLine = (!file.empty() && file[0] == '"') ? file : "\"" + file + "\"";
@@ -41,6 +74,7 @@ ProgramStart StartProgram(const std::string& file, const std::string& parameters
   if (keep) {
     result.handle.process = started.process;
     result.handle.id = throughShell ? kShellStartedProcessId : started.id;
+    Remember(started.process);
   } else {
     platform::CloseProcessHandle(started.process);
   }
@@ -53,9 +87,37 @@ uint32_t ProgramExitCode(const ProgramHandle& handle) {
   return code;
 }
 
+bool ProgramIsRunning(const ProgramHandle& handle) {
+  return !handle.Empty() && !platform::ProcessHasEnded(handle.process);
+}
+
+bool IsLiveProgram(const ProgramHandle& handle) {
+  if (handle.Empty()) return false;
+  LiveList& live = Live();
+  live.guard.Enter();
+  const bool found =
+      std::find(live.handles.begin(), live.handles.end(), handle.process) != live.handles.end();
+  live.guard.Leave();
+  return found;
+}
+
+void StopProgram(const ProgramHandle& handle) {
+  if (!handle.Empty()) platform::TerminateProcessNow(handle.process, kStopExitCode);
+}
+
 void ReleaseProgram(ProgramHandle& handle) {
-  if (!handle.Empty()) platform::CloseProcessHandle(handle.process);
+  if (!handle.Empty()) {
+    Forget(handle.process);
+    platform::CloseProcessHandle(handle.process);
+  }
   handle = ProgramHandle();
+}
+
+void StopWhileProgram(ProgramHandle& handle) {
+  if (!IsLiveProgram(handle) || !ProgramIsRunning(handle)) return;
+  StopProgram(handle);
+  ReleaseProgram(handle);
+  platform::PauseMilliseconds(kPauseAfterStopMs);
 }
 
 bool IsProcessRunning(const std::string& fileName) {

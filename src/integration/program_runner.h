@@ -1,6 +1,7 @@
 // System integration: the one program runner (start, wait, keep, exit code,
-// release) that the helper programs and the end steps use, and the check
-// whether a process of a given file name is running. Above the platform layer.
+// stop, release) that every start of the installer goes through, and the
+// check whether a process of a given file name is running. Above the
+// platform layer.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -31,7 +32,17 @@ ProgramStart StartProgram(const std::string& file, const std::string& parameters
                           const std::string& workingFolder, bool wait, bool keep);
 // 0 when the exit code cannot be read; 259 (STILL_ACTIVE) while running.
 uint32_t ProgramExitCode(const ProgramHandle& handle);
+bool ProgramIsRunning(const ProgramHandle& handle);
+// A kept handle that has not been released yet (the empty handle: no).
+bool IsLiveProgram(const ProgramHandle& handle);
+// Ends the process at once, with exit code all bits set.
+void StopProgram(const ProgramHandle& handle);
+// Closes the process handle and forgets the handle; it becomes empty.
 void ReleaseProgram(ProgramHandle& handle);
+// The stop when the wizard ends: a live program that still runs is ended
+// and released, then the installer pauses half a second. A program that
+// has ended by itself is left alone.
+void StopWhileProgram(ProgramHandle& handle);
 
 // Whether any running process has this file name, letter case ignored.
 bool IsProcessRunning(const std::string& fileName);

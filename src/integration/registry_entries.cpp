@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "driver/setup_state.h"
+#include "state/setup_state.h"
 #include "integration/folders.h"
 #include "integration/path_text.h"
 #include "platform/ui.h"

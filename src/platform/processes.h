@@ -30,6 +30,21 @@ void TerminateProcessNow(ProcessHandle process, uint32_t exitCode);
 void CloseProcessHandle(ProcessHandle process);
 void PauseMilliseconds(uint32_t milliseconds);  // Sleep
 
+// A critical section (InitializeCriticalSection and its kin) for state that
+// more than one thread may touch.
+class CriticalSection {
+ public:
+  CriticalSection();
+  ~CriticalSection();
+  CriticalSection(const CriticalSection&) = delete;
+  CriticalSection& operator=(const CriticalSection&) = delete;
+  void Enter();
+  void Leave();
+
+ private:
+  void* section_;
+};
+
 // Creates a named mutex without taking ownership and closes it at once;
 // true when Windows reported ERROR_ALREADY_EXISTS.
 bool NamedMutexAlreadyExists(const std::string& name);

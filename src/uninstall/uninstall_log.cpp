@@ -4,7 +4,7 @@
 // keeps the template's own lines and creates the file when there is none.
 #include "uninstall/uninstall_log.h"
 
-#include "driver/setup_state.h"
+#include "state/setup_state.h"
 #include "integration/shortcuts.h"
 #include "payload/ini_document.h"
 #include "wizard/text_table.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "driver/setup_state.h"
+#include "state/setup_state.h"
 #include "payload/ini_document.h"
 #include "wizard/language_chooser.h"
 

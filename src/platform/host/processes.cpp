@@ -5,6 +5,7 @@
 // process list are whatever the test declared.
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -142,6 +143,11 @@ bool NamedMutexAlreadyExists(const std::string& name) {
 }
 
 std::vector<std::string> RunningProcessNames() { return State().runningNames; }
+
+CriticalSection::CriticalSection() : section_(new std::mutex) {}
+CriticalSection::~CriticalSection() { delete static_cast<std::mutex*>(section_); }
+void CriticalSection::Enter() { static_cast<std::mutex*>(section_)->lock(); }
+void CriticalSection::Leave() { static_cast<std::mutex*>(section_)->unlock(); }
 
 }  // namespace platform
 }  // namespace quorvel

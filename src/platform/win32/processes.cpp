@@ -117,4 +117,14 @@ std::vector<std::string> RunningProcessNames() {
   return names;
 }
 
+CriticalSection::CriticalSection() : section_(new CRITICAL_SECTION) {
+  InitializeCriticalSection(static_cast<CRITICAL_SECTION*>(section_));
+}
+CriticalSection::~CriticalSection() {
+  DeleteCriticalSection(static_cast<CRITICAL_SECTION*>(section_));
+  delete static_cast<CRITICAL_SECTION*>(section_);
+}
+void CriticalSection::Enter() { EnterCriticalSection(static_cast<CRITICAL_SECTION*>(section_)); }
+void CriticalSection::Leave() { LeaveCriticalSection(static_cast<CRITICAL_SECTION*>(section_)); }
+
 }  // namespace quorvel::platform

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/setup_state.h"
+#include "state/setup_state.h"
 #include "platform/system.h"
 #include "wizard/text_table.h"
 

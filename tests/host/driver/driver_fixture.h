@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/setup_state.h"
+#include "state/setup_state.h"
 #include "payload/ini_document.h"
 #include "payload/pack_writer.h"
 #include "platform/host/host_control.h"

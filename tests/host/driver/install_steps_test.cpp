@@ -8,7 +8,7 @@
 #include <string>
 
 #include "driver/end_steps.h"
-#include "driver/setup_state.h"
+#include "state/setup_state.h"
 #include "host/driver/driver_fixture.h"
 #include "platform/registry.h"
 #include "platform/system.h"

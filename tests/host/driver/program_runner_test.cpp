@@ -82,6 +82,42 @@ TEST_F(ProgramRunnerTest, NothingStartedWhenProcessAndShellFail) {
   EXPECT_TRUE(start.handle.Empty());
 }
 
+TEST_F(ProgramRunnerTest, StopWhileEndsOnlyALiveRunningProgram) {
+  host::KeepStartedProcessesRunning(true);
+  ProgramHandle running = StartProgram("C:\\Temp\\RurozAV.exe", "", "", false, true).handle;
+  ASSERT_TRUE(IsLiveProgram(running));
+  ASSERT_TRUE(ProgramIsRunning(running));
+  StopWhileProgram(running);
+  EXPECT_TRUE(running.Empty());
+  EXPECT_FALSE(IsLiveProgram(running));
+  ASSERT_EQ(host::TerminatedProcesses().size(), 1u);
+  EXPECT_EQ(host::TerminatedProcesses()[0], "\"C:\\Temp\\RurozAV.exe\"");
+  EXPECT_EQ(host::PausedMilliseconds(), 500u);
+
+  // Ended by itself: left alone, no pause; still live until released.
+  host::KeepStartedProcessesRunning(false);
+  ProgramHandle ended = StartProgram("C:\\Temp\\RurozAV.exe", "", "", false, true).handle;
+  StopWhileProgram(ended);
+  EXPECT_TRUE(IsLiveProgram(ended));
+  EXPECT_EQ(host::TerminatedProcesses().size(), 1u);
+  EXPECT_EQ(host::PausedMilliseconds(), 500u);
+  ReleaseProgram(ended);
+  EXPECT_FALSE(IsLiveProgram(ended));
+
+  ProgramHandle none;
+  StopWhileProgram(none);  // nothing was started
+  EXPECT_FALSE(IsLiveProgram(none));
+  EXPECT_FALSE(ProgramIsRunning(none));
+  EXPECT_EQ(host::PausedMilliseconds(), 500u);
+}
+
+TEST_F(ProgramRunnerTest, AHandleNotKeptIsNeverLive) {
+  host::KeepStartedProcessesRunning(true);
+  ProgramStart start = StartProgram("C:\\Demo\\tool.exe", "", "", false, false);
+  EXPECT_TRUE(start.started);
+  EXPECT_FALSE(IsLiveProgram(start.handle));
+}
+
 TEST_F(ProgramRunnerTest, ProcessCheckComparesFileNamesInUpperCase) {
   host::SetRunningProcesses({"C:\\WINDOWS\\explorer.exe", "D:/Tools/Caf\xE9.exe",
                              "\"C:\\Quoted\\quoted.exe\"", "plain.exe"});

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "driver/entry.h"
-#include "driver/setup_state.h"
+#include "state/setup_state.h"
 #include "host/driver/driver_fixture.h"
 #include "payload/ini_document.h"
 #include "platform/files.h"

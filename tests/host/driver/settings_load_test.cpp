@@ -8,7 +8,7 @@
 
 #include "driver/description.h"
 #include "driver/remembered_settings.h"
-#include "driver/setup_state.h"
+#include "state/setup_state.h"
 #include "host/driver/driver_fixture.h"
 #include "platform/registry.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "driver/entry.h"
-#include "driver/setup_state.h"
+#include "state/setup_state.h"
 #include "host/driver/driver_fixture.h"
 #include "platform/system.h"
 #include "platform/ui.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/setup_state.h"
+#include "state/setup_state.h"
 #include "platform/host/host_control.h"
 #include "platform/files.h"
 #include "platform/registry.h"

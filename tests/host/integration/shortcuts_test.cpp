@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/setup_state.h"
+#include "state/setup_state.h"
 #include "integration/folders.h"
 #include "platform/files.h"
 #include "platform/host/host_control.h"

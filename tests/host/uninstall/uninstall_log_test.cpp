@@ -12,7 +12,7 @@
 #include <functional>
 #include <sstream>
 
-#include "driver/setup_state.h"
+#include "state/setup_state.h"
 #include "payload/ini_document.h"
 #include "platform/host/host_control.h"
 #include "wizard/text_table.h"

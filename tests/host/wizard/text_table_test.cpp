@@ -10,7 +10,7 @@
 #include <fstream>
 #include <set>
 
-#include "driver/setup_state.h"
+#include "state/setup_state.h"
 #include "platform/host/host_control.h"
 #include "unit/wizard/text_keys.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/setup_state.h"
+#include "state/setup_state.h"
 #include "integration/program_runner.h"
 
 namespace quorvel {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "driver/setup_state.h"
+#include "state/setup_state.h"
 #include "wizard/text_table.h"
 
 #ifndef _WIN32

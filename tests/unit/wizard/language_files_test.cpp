@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "driver/setup_state.h"
+#include "state/setup_state.h"
 #include "payload/ini_document.h"
 #include "unit/wizard/text_keys.h"
 #include "wizard/text_table.h"

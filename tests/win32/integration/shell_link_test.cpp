@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "driver/setup_state.h"
+#include "state/setup_state.h"
 #include "integration/folders.h"
 #include "integration/registry_entries.h"
 #include "integration/shortcuts.h"

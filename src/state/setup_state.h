@@ -1,12 +1,21 @@
-// Setup driver: the state of the one installer run. Filled by start-up, the
-// settings load, the installation and the start-menu step; read everywhere.
-// Folder fields end with a backslash; text fields are empty when unset.
+// Shared state: the one installer run, below every layer that reads it.
+// Filled by start-up, the settings load, the installation and the
+// start-menu step; read everywhere. Folder fields end with a backslash;
+// text fields are empty when unset.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace quorvel {
+
+// What a step could not do. No step stops the sequence: each records its
+// failures here, and the end of the run reports them.
+enum class FailureKind { File, Shortcut, RegistryValue, Task };
+struct Failure {
+  FailureKind kind;
+  std::string what;  // the file, link, value or task line concerned
+};
 
 struct SetupState {
   // Start-up and command line.
@@ -29,11 +38,13 @@ struct SetupState {
   // Installation.
   std::string InstallDir, StartMenuDir, DesktopLink, Date, Author, EMail;
   std::vector<std::string> UserTaskRecords;
+  std::vector<Failure> Failures;
 };
 
 // The one process-wide run state.
 SetupState& Setup();
 // Back to a fresh run (tests).
 void ResetSetup();
+void RecordFailure(FailureKind kind, const std::string& what);
 
 }  // namespace quorvel
