@@ -1,7 +1,8 @@
 // Platform layer, files and folders: the kernel's file calls with their
 // Windows semantics (ANSI paths with backslashes, FindFirstFile-style
-// existence, one-level folder creation). win32/ calls Windows; host/ maps
-// drive letters to a sandbox folder for native tests.
+// existence, one-level folder creation, replacing a file in one step or at
+// the next start of Windows). win32/ calls Windows; host/ maps drive
+// letters to a sandbox folder for native tests.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -44,5 +45,22 @@ std::vector<std::string> FilesInFolder(const std::string& folder);
 // CopyFileA: the copy keeps the source's last-write time; with
 // failIfExists an existing target makes it fail.
 bool CopyOneFile(const std::string& from, const std::string& to, bool failIfExists);
+
+enum class ReplaceOutcome {
+  Replaced,  // `temporary` now has the target's name; the old file is gone
+  InUse,     // a running program holds the target: it stays as it was
+  Refused,   // read-only target, a folder of that name, access denied, no temporary
+};
+// MoveFileExA with MOVEFILE_REPLACE_EXISTING: a complete temporary file in
+// the target's folder takes the target's place in one step, so the target
+// is always either the old file or the new one. A missing target is made.
+ReplaceOutcome ReplaceTargetFile(const std::string& temporary, const std::string& target);
+// MOVEFILE_DELAY_UNTIL_REBOOT: Windows moves `temporary` over `target`
+// (MOVEFILE_REPLACE_EXISTING) at its next start, before any program can
+// hold it; recorded in PendingFileRenameOperations, which needs the right
+// to write HKEY_LOCAL_MACHINE.
+bool ReplaceTargetFileAtRestart(const std::string& temporary, const std::string& target);
+// The same for a removal: Windows deletes the file at its next start.
+bool DeleteFileAtRestart(const std::string& path);
 
 }  // namespace quorvel::platform

@@ -1,8 +1,10 @@
 // Host platform layer, files and folders: POSIX calls on the mapped host
 // path with the Windows behaviour the installer relies on (FindFirstFile
 // existence, one-level CreateDirectory, read-only files that DeleteFile
-// refuses). Names are case-sensitive here, unlike on Windows; share modes
-// are not simulated. Linux keeps no creation time, so a side table does.
+// and CreateFile and MoveFileEx refuse for writing, files held in use).
+// Names are case-sensitive here, unlike on Windows; share modes are not
+// simulated beyond the held files. Linux keeps no creation time, so a side
+// table does.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,6 +32,9 @@ struct HostFile {
 struct FileState {
   std::map<std::string, uint64_t> creationTimes;  // by host path
   std::vector<std::string> failingOpens;
+  std::vector<std::string> heldFiles;  // host paths
+  std::vector<host::RestartOperation> restartOperations;
+  bool failRestartOperations = false;
   uint64_t writeBudget = UINT64_MAX;  // bytes until writes fail (disk full)
   int openHandles = 0;
 };
@@ -68,6 +74,15 @@ bool IsDriveRoot(const std::string& folder) {
   return folder.size() == 2 && folder[1] == ':';
 }
 
+bool IsHeld(const std::string& hostPath) {
+  const std::vector<std::string>& held = State().heldFiles;
+  return std::find(held.begin(), held.end(), hostPath) != held.end();
+}
+
+// The host's tests run as root, whom the file system lets write anything:
+// Windows' read-only attribute is the owner's missing write bit.
+bool IsReadOnly(const struct stat& info) { return (info.st_mode & S_IWUSR) == 0; }
+
 }  // namespace
 
 namespace host {
@@ -75,6 +90,12 @@ namespace host {
 void FailFileOpensContaining(const std::string& text) { State().failingOpens.push_back(text); }
 void FailWritesAfterBytes(uint64_t bytes) { State().writeBudget = bytes; }
 int OpenFileHandles() { return State().openHandles; }
+void HoldFileInUse(const std::string& windowsPath) {
+  State().heldFiles.push_back(HostPath(windowsPath));
+}
+void ReleaseFilesInUse() { State().heldFiles.clear(); }
+const std::vector<RestartOperation>& RestartOperations() { return State().restartOperations; }
+void FailRestartOperations(bool fail) { State().failRestartOperations = fail; }
 
 namespace detail {
 void ResetFiles() {
@@ -102,8 +123,12 @@ FileHandle OpenFile(const std::string& path, FileAccess access) {
   std::string hostPath = host::HostPath(path);
   struct stat before;
   bool existed = stat(hostPath.c_str(), &before) == 0;
-  // CreateFileA refuses folders (without backup semantics).
+  // CreateFileA refuses folders (without backup semantics), and writing to
+  // a read-only file or to one that a program holds.
   if (existed && !S_ISREG(before.st_mode)) return nullptr;
+  if (existed && access != FileAccess::Read && (IsReadOnly(before) || IsHeld(hostPath))) {
+    return nullptr;
+  }
   int fd = open(hostPath.c_str(), flags | O_CLOEXEC, 0644);
   if (fd < 0) return nullptr;
   if (!existed) State().creationTimes[hostPath] = host::detail::CurrentFileTime();
@@ -244,11 +269,11 @@ bool MakeSureFolderPathExists(const std::string& pathWithBackslash) {
 
 bool DeleteOneFile(const std::string& path) {
   struct stat info;
-  // DeleteFileA refuses folders and read-only files.
-  if (!StatOf(path, &info) || S_ISDIR(info.st_mode) || (info.st_mode & S_IWUSR) == 0) {
+  // DeleteFileA refuses folders, read-only files and files held open.
+  std::string hostPath = host::HostPath(path);
+  if (!StatOf(path, &info) || S_ISDIR(info.st_mode) || IsReadOnly(info) || IsHeld(hostPath)) {
     return false;
   }
-  std::string hostPath = host::HostPath(path);
   if (unlink(hostPath.c_str()) != 0) return false;
   State().creationTimes.erase(hostPath);
   return true;
@@ -295,6 +320,39 @@ bool CopyOneFile(const std::string& from, const std::string& to, bool failIfExis
   CloseFile(in);
   if (!ok && out != nullptr) unlink(host::HostPath(to).c_str());
   return ok;
+}
+
+ReplaceOutcome ReplaceTargetFile(const std::string& temporary, const std::string& target) {
+  struct stat from, to;
+  if (!StatOf(temporary, &from) || !S_ISREG(from.st_mode) || IsHeld(host::HostPath(temporary))) {
+    return ReplaceOutcome::Refused;
+  }
+  const std::string hostTarget = host::HostPath(target);
+  if (StatOf(target, &to)) {
+    if (!S_ISREG(to.st_mode) || IsReadOnly(to)) return ReplaceOutcome::Refused;
+    if (IsHeld(hostTarget)) return ReplaceOutcome::InUse;
+  }
+  const std::string hostTemporary = host::HostPath(temporary);
+  if (rename(hostTemporary.c_str(), hostTarget.c_str()) != 0) return ReplaceOutcome::Refused;
+  auto& creationTimes = State().creationTimes;
+  auto known = creationTimes.find(hostTemporary);
+  if (known != creationTimes.end()) {
+    creationTimes[hostTarget] = known->second;
+    creationTimes.erase(hostTemporary);
+  }
+  return ReplaceOutcome::Replaced;
+}
+
+bool ReplaceTargetFileAtRestart(const std::string& temporary, const std::string& target) {
+  if (State().failRestartOperations) return false;
+  State().restartOperations.push_back({temporary, target});
+  return true;
+}
+
+bool DeleteFileAtRestart(const std::string& path) {
+  if (State().failRestartOperations) return false;
+  State().restartOperations.push_back({path, ""});
+  return true;
 }
 
 }  // namespace platform

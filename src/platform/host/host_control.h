@@ -27,6 +27,19 @@ std::string HostPath(const std::string& windowsPath);
 // fail once this many more bytes have been written (a full disk).
 void FailFileOpensContaining(const std::string& text);
 void FailWritesAfterBytes(uint64_t bytes);
+// A running program holds this file open without share-delete: opening it
+// for writing, deleting it and replacing it (ReplaceOutcome::InUse) fail
+// until the holds are released. Reading it still works.
+void HoldFileInUse(const std::string& windowsPath);
+void ReleaseFilesInUse();
+// What ReplaceTargetFileAtRestart and DeleteFileAtRestart recorded, in
+// order; `to` is empty for a removal. Nothing moves: Windows never restarts.
+struct RestartOperation {
+  std::string from, to;
+};
+const std::vector<RestartOperation>& RestartOperations();
+// Makes both fail, as without the right to write HKEY_LOCAL_MACHINE.
+void FailRestartOperations(bool fail);
 // Handles not yet closed, for leak checks (they survive ResetSandbox).
 int OpenFileHandles();
 int OpenRegistryKeys();

@@ -1,6 +1,7 @@
 // Win32 platform layer, files and folders: CreateFileA and friends with the
 // share modes of files.h; folder paths through imagehlp's
-// MakeSureDirectoryPathExists (System folder only), else an own loop.
+// MakeSureDirectoryPathExists (System folder only), else an own loop;
+// replacements through MoveFileExA, at once or at the next start.
 #include <windows.h>
 
 #include <string>
@@ -173,6 +174,40 @@ std::vector<std::string> FilesInFolder(const std::string& folder) {
 
 bool CopyOneFile(const std::string& from, const std::string& to, bool failIfExists) {
   return CopyFileA(from.c_str(), to.c_str(), failIfExists ? TRUE : FALSE) != FALSE;
+}
+
+ReplaceOutcome ReplaceTargetFile(const std::string& temporary, const std::string& target) {
+  const DWORD attributes = GetFileAttributesA(target.c_str());
+  const bool targetExists = attributes != INVALID_FILE_ATTRIBUTES;
+  // Windows refuses to replace a read-only file (ERROR_ACCESS_DENIED); Wine
+  // running as root replaces it, so the attribute is checked here and both
+  // keep a read-only file.
+  if (targetExists && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+    return ReplaceOutcome::Refused;
+  }
+  if (MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    return ReplaceOutcome::Replaced;
+  }
+  const DWORD error = GetLastError();
+  // A held file gives a sharing or lock violation; a running program's own
+  // .exe, whose name Windows will not let go, gives access denied (Wine
+  // reports access denied for every open handle without share-delete). An
+  // access list that forbids the replacement looks the same; the move at the
+  // next start then runs with Windows' own rights.
+  if (targetExists && (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+                       error == ERROR_ACCESS_DENIED)) {
+    return ReplaceOutcome::InUse;
+  }
+  return ReplaceOutcome::Refused;
+}
+
+bool ReplaceTargetFileAtRestart(const std::string& temporary, const std::string& target) {
+  return MoveFileExA(temporary.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_DELAY_UNTIL_REBOOT) != FALSE;
+}
+
+bool DeleteFileAtRestart(const std::string& path) {
+  return MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != FALSE;
 }
 
 namespace win32 {

@@ -1,6 +1,8 @@
 // Host platform layer tests: drive-path mapping, FindFirstFile-style
-// existence with wildcards, folder creation and deletion rules, file times.
+// existence with wildcards, folder creation and deletion rules, file times,
+// replacements at once and at the next start, held and read-only files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -26,6 +28,19 @@ class HostFilesTest : public ::testing::Test {
     ASSERT_NE(file, nullptr) << path;
     ASSERT_TRUE(platform::WriteExact(file, bytes.data(), static_cast<uint32_t>(bytes.size())));
     platform::CloseFile(file);
+  }
+
+  static std::string ReadFile(const std::string& path) {
+    platform::FileHandle file = platform::OpenFile(path, FileAccess::Read);
+    if (file == nullptr) return "<none>";
+    uint64_t size = 0;
+    std::string bytes;
+    if (platform::FileSizeOf(file, &size)) {
+      bytes.resize(size);
+      if (size > 0 && !platform::ReadExact(file, &bytes[0], static_cast<uint32_t>(size))) bytes = "<unread>";
+    }
+    platform::CloseFile(file);
+    return bytes;
   }
 
   std::string root_;
@@ -208,6 +223,78 @@ TEST_F(HostFilesTest, InjectedFaultsFailOpensAndWrites) {
   EXPECT_FALSE(platform::WriteExact(file, "defg", 4));  // only two more bytes fit
   EXPECT_FALSE(platform::WriteExact(file, "h", 1));
   platform::CloseFile(file);
+}
+
+TEST_F(HostFilesTest, ReplaceTargetFileLikeMoveFileEx) {
+  enum class Target { Missing, Plain, ReadOnly, Held, Folder, TemporaryMissing };
+  struct Case {
+    Target target;
+    platform::ReplaceOutcome outcome;
+    const char* targetAfter;  // the target's bytes afterwards; "" for a folder
+    bool temporaryStays;      // a temporary is moved, never copied
+  } cases[] = {
+      {Target::Missing, platform::ReplaceOutcome::Replaced, "new", false},
+      {Target::Plain, platform::ReplaceOutcome::Replaced, "new", false},
+      {Target::ReadOnly, platform::ReplaceOutcome::Refused, "old", true},
+      {Target::Held, platform::ReplaceOutcome::InUse, "old", true},
+      {Target::Folder, platform::ReplaceOutcome::Refused, "", true},
+      {Target::TemporaryMissing, platform::ReplaceOutcome::Refused, "old", false},
+  };
+  for (const Case& c : cases) {
+    host::ResetSandbox(root_);
+    const std::string temporary = "C:\\TEMP\\t.new", target = "C:\\TEMP\\t";
+    if (c.target != Target::TemporaryMissing) WriteFile(temporary, "new");
+    if (c.target == Target::Folder) {
+      ASSERT_TRUE(platform::CreateOneFolder(target));
+    } else if (c.target != Target::Missing) {
+      WriteFile(target, "old");
+    }
+    if (c.target == Target::ReadOnly) {
+      ASSERT_EQ(chmod(host::HostPath(target).c_str(), 0444), 0);
+    }
+    if (c.target == Target::Held) host::HoldFileInUse(target);
+    EXPECT_EQ(platform::ReplaceTargetFile(temporary, target), c.outcome) << int(c.target);
+    if (c.target == Target::Folder) {
+      EXPECT_TRUE(platform::IsFolder(target));
+    } else {
+      EXPECT_EQ(ReadFile(target), c.targetAfter) << int(c.target);
+    }
+    EXPECT_EQ(platform::FindEntryExists(temporary), c.temporaryStays) << int(c.target);
+  }
+}
+
+TEST_F(HostFilesTest, HeldFilesRefuseWritingAndDeletionButNotReading) {
+  WriteFile("C:\\held", "bytes");
+  WriteFile("C:\\ro", "bytes");
+  ASSERT_EQ(chmod(host::HostPath("C:\\ro").c_str(), 0444), 0);
+  host::HoldFileInUse("C:\\held");
+  for (const char* path : {"C:\\held", "C:\\ro"}) {
+    for (FileAccess access :
+         {FileAccess::ReadWrite, FileAccess::ReadWriteCreate, FileAccess::CreateAlways}) {
+      EXPECT_EQ(platform::OpenFile(path, access), nullptr) << path << int(access);
+    }
+    EXPECT_EQ(ReadFile(path), "bytes") << path;
+    EXPECT_FALSE(platform::DeleteOneFile(path)) << path;
+  }
+  host::ReleaseFilesInUse();
+  EXPECT_TRUE(platform::DeleteOneFile("C:\\held"));
+}
+
+TEST_F(HostFilesTest, RestartOperationsAreRecordedInOrderOrRefused) {
+  EXPECT_TRUE(platform::ReplaceTargetFileAtRestart("C:\\a.new", "C:\\a"));
+  EXPECT_TRUE(platform::DeleteFileAtRestart("C:\\b"));
+  ASSERT_EQ(host::RestartOperations().size(), 2u);
+  EXPECT_EQ(host::RestartOperations()[0].from, "C:\\a.new");
+  EXPECT_EQ(host::RestartOperations()[0].to, "C:\\a");
+  EXPECT_EQ(host::RestartOperations()[1].from, "C:\\b");
+  EXPECT_EQ(host::RestartOperations()[1].to, "");
+  host::FailRestartOperations(true);
+  EXPECT_FALSE(platform::ReplaceTargetFileAtRestart("C:\\c.new", "C:\\c"));
+  EXPECT_FALSE(platform::DeleteFileAtRestart("C:\\c"));
+  EXPECT_EQ(host::RestartOperations().size(), 2u);
+  host::ResetSandbox(root_);
+  EXPECT_TRUE(host::RestartOperations().empty());
+  EXPECT_TRUE(platform::DeleteFileAtRestart("C:\\d"));
 }
 
 }  // namespace

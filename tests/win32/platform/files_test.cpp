@@ -1,6 +1,7 @@
 // Win32 platform layer tests, files: existence with and without a trailing
-// backslash, FilesInFolder, file times, share modes, and both ways of
-// creating a folder path (imagehlp and the own loop).
+// backslash, FilesInFolder, file times, share modes, both ways of
+// creating a folder path (imagehlp and the own loop), and replacing a file
+// at once (held, read-only, missing) or at the next start of Windows.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -150,6 +151,102 @@ TEST_F(Win32FilesTest, DeleteRefusesReadOnlyFilesAndFullFolders) {
   EXPECT_FALSE(CopyOneFile(folder_ + "ro", folder_ + "copy", true));
   SetFileAttributesA((folder_ + "copy").c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_TRUE(DeleteOneFile(folder_ + "copy"));
+}
+
+TEST_F(Win32FilesTest, ReplaceTargetFileKeepsHeldAndReadOnlyTargets) {
+  enum class Target { Missing, Plain, ReadOnly, HeldWithoutShareDelete, Folder, TemporaryMissing };
+  struct Case {
+    Target target;
+    ReplaceOutcome outcome;
+    const char* targetAfter;  // the target's bytes afterwards; "" for a folder
+    bool temporaryStays;
+  } cases[] = {
+      {Target::Missing, ReplaceOutcome::Replaced, "new", false},
+      {Target::Plain, ReplaceOutcome::Replaced, "new", false},
+      {Target::ReadOnly, ReplaceOutcome::Refused, "old", true},
+      {Target::HeldWithoutShareDelete, ReplaceOutcome::InUse, "old", true},
+      {Target::Folder, ReplaceOutcome::Refused, "", true},
+      {Target::TemporaryMissing, ReplaceOutcome::Refused, "old", false},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    const std::string name = "t" + std::to_string(index++);
+    const std::string temporary = folder_ + name + ".new", target = folder_ + name;
+    if (c.target != Target::TemporaryMissing) WriteFile(name + ".new", "new");
+    if (c.target == Target::Folder) {
+      ASSERT_TRUE(CreateOneFolder(target));
+    } else if (c.target != Target::Missing) {
+      WriteFile(name, "old");
+    }
+    if (c.target == Target::ReadOnly) {
+      ASSERT_TRUE(SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY));
+    }
+    HANDLE holder = INVALID_HANDLE_VALUE;
+    if (c.target == Target::HeldWithoutShareDelete) {
+      holder = CreateFileA(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+      ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    }
+    EXPECT_EQ(ReplaceTargetFile(temporary, target), c.outcome) << name;
+    if (holder != INVALID_HANDLE_VALUE) CloseHandle(holder);
+    if (c.target == Target::Folder) {
+      EXPECT_TRUE(IsFolder(target)) << name;
+    } else {
+      FileHandle file = OpenFile(target, FileAccess::Read);
+      ASSERT_NE(file, nullptr) << name;
+      char bytes[3] = {};
+      EXPECT_TRUE(ReadExact(file, bytes, 3)) << name;
+      CloseFile(file);
+      EXPECT_EQ(std::string(bytes, 3), c.targetAfter) << name;
+    }
+    EXPECT_EQ(FindEntryExists(temporary), c.temporaryStays) << name;
+  }
+}
+
+// The pending operations of the shared test prefix, as Windows keeps them.
+bool PendingRenames(std::string* value) {
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager", 0,
+                    KEY_READ, &key) != ERROR_SUCCESS) {
+    return false;
+  }
+  char data[8192];
+  DWORD size = sizeof data, type = 0;
+  const bool found = RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, &type,
+                                      reinterpret_cast<BYTE*>(data), &size) == ERROR_SUCCESS;
+  RegCloseKey(key);
+  if (found) value->assign(data, size);
+  return found && type == REG_MULTI_SZ;
+}
+
+void RestorePendingRenames(bool existed, const std::string& value) {
+  HKEY key;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager",
+                          0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
+  if (existed) {
+    RegSetValueExA(key, "PendingFileRenameOperations", 0, REG_MULTI_SZ,
+                   reinterpret_cast<const BYTE*>(value.data()), static_cast<DWORD>(value.size()));
+  } else {
+    RegDeleteValueA(key, "PendingFileRenameOperations");
+  }
+  RegCloseKey(key);
+}
+
+TEST_F(Win32FilesTest, RestartOperationsAreQueuedForWindows) {
+  std::string before;
+  const bool existed = PendingRenames(&before);
+  WriteFile("r.new", "new");
+  ASSERT_TRUE(ReplaceTargetFileAtRestart(folder_ + "r.new", folder_ + "r"));
+  ASSERT_TRUE(DeleteFileAtRestart(folder_ + "r.new"));
+  std::string after;
+  ASSERT_TRUE(PendingRenames(&after));
+  RestorePendingRenames(existed, before);
+  // Pairs of zero-ended names; "!" asks for the replacement of an existing
+  // target, an empty second name for a removal.
+  const std::string queued = std::string("\\??\\") + folder_ + "r.new" + '\0' + "!\\??\\" +
+                             folder_ + "r" + '\0' + "\\??\\" + folder_ + "r.new" + '\0' + '\0';
+  EXPECT_NE(after.find(queued), std::string::npos);
+  EXPECT_TRUE(FindEntryExists(folder_ + "r.new"));  // nothing moves before the restart
 }
 
 }  // namespace
