@@ -8,11 +8,13 @@
 #include "integration/folders.h"
 #include "integration/program_runner.h"
 #include "platform/shell.h"
+#include "wizard/wizard_window.h"
 
 namespace quorvel {
 
 void RunEndSteps(bool cancelled) {
   const SetupState& setup = Setup();
+  CloseWizardWindow();
   if (!cancelled) RunHelperAfterInstall();
   RemoveExtractDir();
   if (setup.Reboot) {

@@ -5,8 +5,8 @@
 
 namespace quorvel {
 
-// The caller has closed the wizard window. `cancelled`: the user left with
-// Cancel (or no wizard ran), so "DedivOD.exe" does not run.
+// Closes the wizard window first, if there is one. `cancelled`: the user
+// left with Cancel, so "DedivOD.exe" does not run.
 void RunEndSteps(bool cancelled);
 
 }  // namespace quorvel

@@ -9,10 +9,10 @@
 
 #include "driver/command_line.h"
 #include "driver/description.h"
-#include "driver/end_steps.h"
 #include "driver/helper_programs.h"
 #include "driver/install_sequence.h"
 #include "driver/running_check.h"
+#include "driver/wizard_flow.h"
 #include "state/setup_state.h"
 #include "integration/path_text.h"
 #include "payload/pack_reader.h"
@@ -107,10 +107,7 @@ int RunSetup() {
     InstallWithoutWizard();
     return 0;
   }
-  // The wizard is not part of this installer yet: the run takes the path of
-  // a wizard window that could not be opened. Nothing was installed, so it
-  // counts as cancelled and "DedivOD.exe" does not run.
-  RunEndSteps(true);
+  RunWizard();
   return 0;
 }
 

@@ -16,4 +16,11 @@ inline bool SameIgnoringAsciiCase(const std::string& a, const std::string& b) {
   return true;
 }
 
+// Whether the text after the path's last "." is `extension`, letter case
+// ignored ("licence.RTF", "Demo.Exe").
+inline bool HasExtension(const std::string& path, const std::string& extension) {
+  const size_t dot = path.rfind('.');
+  return dot != std::string::npos && SameIgnoringAsciiCase(path.substr(dot + 1), extension);
+}
+
 }  // namespace quorvel

@@ -80,8 +80,9 @@ void SetControlChecked(FormHandle form, int id, bool checked);
 // List box: insert at `index` (-1: at the end), replace the line at `index`.
 void InsertListLine(FormHandle form, int id, int index, const std::string& text);
 void ReplaceListLine(FormHandle form, int id, int index, const std::string& text);
-void SetProgressMaximum(FormHandle form, int id, uint32_t maximum);
-void SetProgressPosition(FormHandle form, int id, uint32_t position);
+// Progress bar: the minimum stays 0; any 64-bit range is shown in proportion.
+void SetProgressMaximum(FormHandle form, int id, uint64_t maximum);
+void SetProgressPosition(FormHandle form, int id, uint64_t position);
 void SetControlImage(FormHandle form, int id, const Image& image);
 // Streams the file into a Rich Edit box, replacing its content: rich text
 // or plain 8-bit text. Nothing changes when the file does not open.
@@ -102,5 +103,8 @@ struct FormEvent {
 // Waits for the next event of the form that the caller acts on; the
 // form's other messages are handled on the way.
 FormEvent WaitForFormEvent(FormHandle form);
+// Repaints the form and discards every event made meanwhile, clicks
+// included: the drain of long steps.
+void DrainFormEvents(FormHandle form);
 
 }  // namespace quorvel::platform

@@ -5,16 +5,27 @@
 # exit code and the changes it made (inspector snapshots before and after)
 # with the expected file.
 #   run-case.sh NAME FIXTURE EXPECTED [--reg FILE] [--sign] [--plant-dll]
-#               [--damage KIND] -- SETUP ARGUMENTS...
+#               [--damage KIND] [--overlay FIXTURE] [--language FILE]
+#               [--wizard STEPS] [--ppi N] -- SETUP ARGUMENTS...
+# --overlay copies a further fixture's files over the product, --language
+# adds a shipped language file to it.
+# With --wizard the installer runs without arguments on an X display of the
+# case's own, driven by wizard_driver.exe through STEPS; --ppi sets the
+# screen's pixels per inch. With QUORVEL_SHOTS set, the driver's screenshot
+# steps write NAME.png files there.
 # Environment (from CMake): QUORVEL_PACK, QUORVEL_STUB, QUORVEL_INSPECT,
-# QUORVEL_HELPER, QUORVEL_PLANTED_DLL, E2E_WORK, WINEPREFIX (the pristine
-# prefix is "$WINEPREFIX.template").
+# QUORVEL_HELPER, QUORVEL_PLANTED_DLL, QUORVEL_WIZARD_DRIVER, E2E_WORK,
+# WINEPREFIX (the pristine prefix is "$WINEPREFIX.template").
 set -u
 name=$1 fixture=$2 expected=$3
 shift 3
-reg="" sign=0 plant=0 damage=""
+reg="" sign=0 plant=0 damage="" wizard="" ppi="" overlays="" languages=""
 while [ $# -gt 0 ]; do
     case "$1" in
+        --wizard) wizard=$2; shift 2 ;;
+        --overlay) overlays="$overlays $2"; shift 2 ;;
+        --language) languages="$languages $2"; shift 2 ;;
+        --ppi) ppi=$2; shift 2 ;;
         --reg) reg=$2; shift 2 ;;
         --sign) sign=1; shift ;;
         --plant-dll) plant=1; shift ;;
@@ -33,6 +44,8 @@ wine_env="$here/../wine-test-env.sh"
 rm -rf "$work"
 mkdir -p "$work"
 cp -a "$here/fixtures/$fixture" "$product"
+for overlay in $overlays; do cp -a "$here/fixtures/$overlay/." "$product/"; done
+for language in $languages; do cp "$here/../../languages/$language" "$product/"; done
 cp "$QUORVEL_HELPER" "$product/DedivOD.exe"
 # Checked-out files get the checkout's time: give them fixed ones, so that
 # the installed files' times can be expected.
@@ -71,8 +84,31 @@ fi
 "$wine_env" fresh "$prefix" || exit 1
 export WINEPREFIX="$prefix"
 [ -n "$reg" ] && cp "$here/fixtures/$reg" "$prefix/drive_c/seed.reg"
-"$wine_env" up >/dev/null || exit 1
-trap '"$wine_env" down >/dev/null; rm -rf "$prefix"' EXIT
+xvfb_pid=""
+stop_display() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; }
+if [ -n "$wizard" ]; then
+    # A display of the case's own: focus and windows are per desktop, so
+    # wizard cases run in parallel without touching each other.
+    display=$((300 + $(printf '%s' "$name" | cksum | cut -d' ' -f1) % 500))
+    for attempt in $(seq 40); do
+        Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+        xvfb_pid=$!
+        for i in $(seq 30); do
+            xdpyinfo -display ":$display" >/dev/null 2>&1 && break 2
+            kill -0 "$xvfb_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        stop_display; xvfb_pid=""; display=$((display + 1))
+    done
+    [ -n "$xvfb_pid" ] || { echo "no X display could be started"; exit 1; }
+    export DISPLAY=":$display"
+fi
+"$wine_env" up >/dev/null || { stop_display; exit 1; }
+trap '"$wine_env" down >/dev/null; stop_display; rm -rf "$prefix"' EXIT
+if [ -n "$ppi" ]; then
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$ppi" /f \
+        </dev/null >/dev/null 2>&1 || { echo "setting LogPixels failed"; exit 1; }
+fi
 if [ -n "$reg" ]; then
     wine regedit /S 'C:\seed.reg' </dev/null >/dev/null 2>&1 || { echo "regedit failed"; exit 1; }
 fi
@@ -87,8 +123,36 @@ snapshot() {
         sed -E 's/<Temp>\\\{[0-9A-F-]{36}\}/<Temp>\\{extraction folder}/g'
 }
 snapshot >"$work/before.txt"
-(cd "$work" && timeout 60 wine "$setup" "$@" </dev/null >/dev/null 2>&1)
-status=$?
+if [ -n "$wizard" ]; then
+    shots="$work/shots"
+    mkdir -p "$shots"
+    # Screenshot requests of the driver: NAME.req -> NAME.png, then the
+    # request goes, which lets the driver go on.
+    (
+        while :; do
+            for request in "$shots"/*.req; do
+                [ -e "$request" ] || continue
+                shot="${QUORVEL_SHOTS:-$shots}/$(basename "$request" .req).png"
+                import -window root "$shot" 2>/dev/null
+                rm -f "$request"
+            done
+            sleep 0.1
+        done
+    ) &
+    shooter=$!
+    (cd "$work" && timeout 120 wine "$QUORVEL_WIZARD_DRIVER" "$setup" "$wizard" "$shots" \
+        </dev/null >"$work/driver.log" 2>&1)
+    status=$?
+    kill "$shooter" 2>/dev/null
+    if [ "$status" -eq 100 ] || [ "$status" -eq 124 ]; then
+        grep -v '^ok:' "$work/driver.log"
+        echo "FAILED: $name: the wizard driver's checks failed (log: $work/driver.log)"
+        exit 1
+    fi
+else
+    (cd "$work" && timeout 60 wine "$setup" "$@" </dev/null >/dev/null 2>&1)
+    status=$?
+fi
 snapshot >"$work/after.txt"
 {
     echo "exit $status"

@@ -93,6 +93,13 @@ uint64_t PausedMilliseconds();  // total of PauseMilliseconds; nothing sleeps
 void SetRunningProcesses(const std::vector<std::string>& names);
 void SetExistingMutex(const std::string& name);
 int RestartPrompts();
+// Folder browse dialog: answers taken in order, a folder ending in "\" or
+// "" for Cancel; with none queued the dialog is cancelled.
+struct BrowseCall {
+  std::string title, startFolder;
+};
+void QueueBrowseAnswer(const std::string& folder);
+const std::vector<BrowseCall>& BrowseCalls();
 int DrainEventCalls();
 
 }  // namespace quorvel::host

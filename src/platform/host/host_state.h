@@ -19,6 +19,7 @@ void ResetShell();
 void ResetProcesses();
 void ResetSystem();
 void ResetUi();
+void ResetForms();
 
 // ASCII lower case, for the names Windows compares without regard to case.
 std::string FoldCase(const std::string& text);

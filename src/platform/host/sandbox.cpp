@@ -72,6 +72,7 @@ void ResetSandbox(const std::string& root) {
   detail::ResetProcesses();
   detail::ResetSystem();
   detail::ResetUi();
+  detail::ResetForms();
 
   static const char* const kFolders[] = {
       "C:\\WINDOWS\\system32\\",

@@ -3,6 +3,7 @@
 // files at the link path (so that the file exists where Windows puts it),
 // and a counter for the restart question.
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -18,6 +19,8 @@ namespace {
 struct ShellState {
   std::set<int> removedFolders;
   int restartPrompts = 0;
+  std::deque<std::string> browseAnswers;
+  std::vector<host::BrowseCall> browseCalls;
 };
 
 ShellState& State() {
@@ -88,6 +91,9 @@ int RestartPrompts() { return State().restartPrompts; }
 namespace detail {
 void ResetShell() { State() = ShellState(); }
 }  // namespace detail
+
+void QueueBrowseAnswer(const std::string& folder) { State().browseAnswers.push_back(folder); }
+const std::vector<BrowseCall>& BrowseCalls() { return State().browseCalls; }
 }  // namespace host
 
 namespace platform {
@@ -152,6 +158,16 @@ bool LoadShellLink(const std::string& path, ShellLinkData* link) {
 }
 
 void PromptForRestart() { ++State().restartPrompts; }
+
+bool BrowseForFolder(void*, const std::string& title, const std::string& startFolder,
+                     std::string* folder) {
+  ShellState& state = State();
+  state.browseCalls.push_back(host::BrowseCall{title, startFolder});
+  if (state.browseAnswers.empty()) return false;
+  *folder = state.browseAnswers.front();
+  state.browseAnswers.pop_front();
+  return !folder->empty();
+}
 
 }  // namespace platform
 }  // namespace quorvel

@@ -154,4 +154,33 @@ void PromptForRestart() {
   FreeLibrary(setupApi);
 }
 
+namespace {
+
+// The dialog opens at the start folder: it is selected once the dialog is up.
+int CALLBACK SelectStartFolder(HWND dialog, UINT message, LPARAM, LPARAM startFolder) {
+  if (message == BFFM_INITIALIZED) SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, startFolder);
+  return 0;
+}
+
+}  // namespace
+
+bool BrowseForFolder(void* owner, const std::string& title, const std::string& startFolder,
+                     std::string* folder) {
+  BROWSEINFOA browse = {};
+  browse.hwndOwner = static_cast<HWND>(owner);
+  browse.lpszTitle = title.c_str();
+  browse.ulFlags = BIF_RETURNONLYFSDIRS;
+  browse.lpfn = SelectStartFolder;
+  browse.lParam = reinterpret_cast<LPARAM>(startFolder.c_str());
+  LPITEMIDLIST picked = SHBrowseForFolderA(&browse);
+  if (picked == nullptr) return false;
+  char path[MAX_PATH];
+  const bool found = SHGetPathFromIDListA(picked, path) != FALSE;
+  CoTaskMemFree(picked);
+  if (!found) return false;
+  *folder = path;
+  if (folder->empty() || folder->back() != '\\') *folder += '\\';
+  return true;
+}
+
 }  // namespace quorvel::platform

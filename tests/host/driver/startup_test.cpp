@@ -10,6 +10,7 @@
 #include "driver/entry.h"
 #include "state/setup_state.h"
 #include "host/driver/driver_fixture.h"
+#include "platform/host/host_form.h"
 #include "platform/system.h"
 #include "platform/ui.h"
 
@@ -161,11 +162,17 @@ TEST_F(StartupTest, RuzaveVAThatCannotStartLetsTheRunGoOn) {
   EXPECT_TRUE(Installed());
 }
 
-TEST_F(StartupTest, WithoutQuietNothingIsInstalledAndNoHelperRunsAfterwards) {
+// Without "/Q" the wizard opens; closing its window at once installs
+// nothing, and "DedivOD.exe" went with the extraction folder, but Reboot
+// still asks for the restart.
+TEST_F(StartupTest, WithoutQuietTheWizardOpensAndClosingItInstallsNothing) {
+  host::QueueCloseRequest();
   EXPECT_EQ(Run("Reboot = 1\r\nStartProg = 1\r\n", "", {FileEntry("DedivOD.exe", "MZ helper")}), 0);
+  ASSERT_EQ(host::Forms().size(), 1u);
+  EXPECT_TRUE(host::Forms()[0]->closed);
   EXPECT_FALSE(Installed());
   EXPECT_TRUE(host::ProcessStarts().empty());
-  EXPECT_EQ(host::RestartPrompts(), 0);
+  EXPECT_EQ(host::RestartPrompts(), 1);
   EXPECT_TRUE(FoldersInTemp().empty());
 }
 

@@ -1,0 +1,378 @@
+// GUI test driver of the wizard (a Win32 console program run under Wine and
+// Xvfb): starts setup.exe, finds its wizard window by process id, plays a
+// script of steps against it (clicks, typing, Alt+F4, checks of controls,
+// screenshot checkpoints), waits for the installer to end and returns its
+// exit code, or 100 when a check failed. Usage:
+//   wizard_driver.exe SETUP STEPS [SHOT_FOLDER]
+// STEPS are separated by "|" ("next|accept|next|text:116=C:\x\|...").
+// Controls are named by id. A screenshot step creates SHOT_FOLDER\NAME.req
+// and waits (15 s at most) until the shell loop that takes it deletes it.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+int failed = 0;
+HWND form = nullptr;
+std::string shotFolder;
+
+void Check(bool ok, const std::string& what) {
+  if (!ok) ++failed;
+  std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
+  std::fflush(stdout);
+}
+
+std::string WindowsPath(std::string path) {
+  if (!path.empty() && path[0] == '/') path = "Z:" + path;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+struct Search {
+  DWORD pid;
+  const char* className;
+  HWND found;
+};
+
+BOOL CALLBACK FindTopLevel(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<Search*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  char name[64] = "";
+  GetClassNameA(window, name, sizeof name);
+  if (pid == search->pid && IsWindowVisible(window) && lstrcmpA(name, search->className) == 0) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND WaitForTopLevel(DWORD pid, const char* className, int milliseconds) {
+  Search search = {pid, className, nullptr};
+  for (int waited = 0; waited <= milliseconds && search.found == nullptr; waited += 25) {
+    EnumWindows(FindTopLevel, reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr) Sleep(25);
+  }
+  return search.found;
+}
+
+struct ById {
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK FindId(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<ById*>(param);
+  if (GetDlgCtrlID(window) == search->id) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND Control(int id) {
+  ById search = {id, nullptr};
+  EnumChildWindows(form, FindId, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::string TextOf(HWND window) {
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length))
+    return "<hung>";
+  std::string text(length + 1, '\0');
+  DWORD_PTR got = 0;
+  SendMessageTimeoutA(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(&text[0]),
+                      SMTO_ABORTIFHUNG, 5000, &got);
+  text.resize(got);
+  return text;
+}
+
+// List box lines through the W messages: across processes the A form
+// comes back as UTF-16 under Wine.
+std::vector<std::string> ListLines(HWND list) {
+  std::vector<std::string> lines;
+  const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    std::wstring wide(SendMessageW(list, LB_GETTEXTLEN, i, 0) + 1, L'\0');
+    SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(&wide[0]));
+    char narrow[1024] = "";
+    WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, narrow, sizeof narrow, nullptr, nullptr);
+    lines.push_back(narrow);
+  }
+  return lines;
+}
+
+// The focus belongs to the installer's thread: taken over for the move.
+bool MoveFocus(HWND to) {
+  DWORD theirs = GetWindowThreadProcessId(form, nullptr), mine = GetCurrentThreadId();
+  AttachThreadInput(mine, theirs, TRUE);
+  SetForegroundWindow(form);
+  SetFocus(to);
+  const bool moved = GetFocus() == to;
+  AttachThreadInput(mine, theirs, FALSE);
+  return moved;
+}
+
+bool WaitUntil(bool (*condition)(int), int id, int milliseconds) {
+  for (int waited = 0; waited <= milliseconds; waited += 25) {
+    if (condition(id)) return true;
+    Sleep(25);
+  }
+  return false;
+}
+
+bool IsShown(int id) {
+  HWND control = Control(id);
+  return control != nullptr && IsWindowVisible(control);
+}
+
+// A click is posted: its handler may open a modal window that the driver
+// then has to answer.
+void Click(int id) {
+  HWND control = Control(id);
+  Check(control != nullptr, "control " + std::to_string(id) + " exists to be clicked");
+  if (control == nullptr) return;
+  char name[32] = "";
+  GetClassNameA(control, name, sizeof name);
+  if (lstrcmpiA(name, "Static") == 0) {  // the link: button released over it
+    PostMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    PostMessageA(control, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+  } else {
+    PostMessageA(control, BM_CLICK, 0, 0);
+  }
+  Sleep(150);
+}
+
+struct Expected {
+  int id;
+  const char* className;
+  int parent;  // 0: the window
+  RECT rect;   // x, y, width, height at 96 pixels per inch
+};
+
+// The window's control table: ids, classes, parents and places.
+const Expected kLayout[] = {
+    {101, "QuorvelPanel", 0, {130, 0, 350, 300}},  {102, "Static", 101, {10, 10, 330, 60}},
+    {103, "Static", 101, {10, 80, 330, 120}},       {104, "Static", 101, {10, 245, 330, 45}},
+    {106, "QuorvelPanel", 0, {0, 0, 480, 48}},      {107, "Static", 106, {10, 10, 415, 15}},
+    {108, "Static", 106, {20, 25, 405, 15}},        {110, "QuorvelPanel", 0, {0, 50, 480, 250}},
+    {111, "RichEdit20A", 110, {10, 10, 455, 190}},  {112, "Button", 110, {10, 208, 455, 15}},
+    {113, "Button", 110, {10, 227, 455, 15}},       {114, "QuorvelPanel", 0, {0, 50, 480, 250}},
+    {115, "Static", 114, {10, 30, 375, 15}},        {116, "Edit", 114, {10, 55, 300, 20}},
+    {117, "Button", 114, {315, 55, 65, 20}},        {118, "Static", 114, {10, 115, 375, 15}},
+    {119, "Edit", 114, {10, 140, 175, 20}},         {120, "Button", 114, {190, 140, 65, 20}},
+    {121, "Button", 114, {10, 165, 370, 15}},       {122, "Button", 114, {10, 225, 370, 15}},
+    {123, "QuorvelPanel", 0, {0, 50, 480, 250}},    {124, "RichEdit20A", 123, {10, 10, 455, 225}},
+    {125, "QuorvelPanel", 0, {130, 0, 350, 300}},   {126, "Static", 125, {10, 15, 330, 50}},
+    {127, "Static", 125, {10, 260, 330, 40}},       {128, "Static", 125, {10, 75, 330, 15}},
+    {129, "Button", 125, {10, 245, 330, 15}},       {130, "ListBox", 125, {10, 100, 330, 130}},
+    {131, "msctls_progress32", 125, {10, 245, 330, 20}},
+    {132, "Static", 0, {10, 310, 240, 15}},         {133, "Button", 0, {250, 307, 65, 22}},
+    {134, "Button", 0, {320, 307, 65, 22}},         {135, "Button", 0, {325, 307, 80, 22}},
+    {136, "Button", 0, {415, 307, 60, 22}},         {137, "Button", 0, {415, 307, 60, 22}},
+    {138, "Static", 0, {0, 300, 483, 2}},
+};
+
+void CheckLayout() {
+  HDC screen = GetDC(nullptr);
+  const int ppi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  auto scale = [ppi](int value) { return MulDiv(value, ppi, 96); };
+  RECT client;
+  GetClientRect(form, &client);
+  Check(client.right == scale(480) && client.bottom == scale(335),
+        "client area " + std::to_string(client.right) + " x " + std::to_string(client.bottom) +
+            " at " + std::to_string(ppi) + " ppi");
+  const LONG style = GetWindowLongA(form, GWL_STYLE);
+  Check((style & WS_CAPTION) == WS_CAPTION && !(style & WS_SYSMENU) && !(style & WS_THICKFRAME),
+        "caption bar without system menu, not resizable");
+  RECT outer;
+  GetWindowRect(form, &outer);
+  const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+  Check(std::abs((outer.left + outer.right) - cx) <= 1 && std::abs((outer.top + outer.bottom) - cy) <= 1,
+        "centred on the screen");
+  // Creation order is the order of the children (Tab order).
+  int previous = 0;
+  for (HWND child = GetWindow(form, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    const int id = GetDlgCtrlID(child);
+    if (id <= previous) Check(false, "creation order at id " + std::to_string(id));
+    previous = id;
+  }
+  for (const Expected& row : kLayout) {
+    HWND control = Control(row.id);
+    const std::string what = "control " + std::to_string(row.id);
+    if (control == nullptr) {
+      Check(false, what + " exists");
+      continue;
+    }
+    char name[64] = "";
+    GetClassNameA(control, name, sizeof name);
+    Check(lstrcmpiA(name, row.className) == 0, what + " is a " + row.className + " (" + name + ")");
+    HWND parent = GetParent(control);
+    Check(row.parent == 0 ? parent == form : GetDlgCtrlID(parent) == row.parent,
+          what + " parent " + std::to_string(row.parent));
+    RECT rect;
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+    const RECT want = {scale(row.rect.left), scale(row.rect.top), scale(row.rect.right),
+                       scale(row.rect.bottom)};
+    // Wine sizes an etched line itself: 2 pixels wider, always 2 high.
+    const bool etched = row.id == 138;
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    Check(rect.left == want.left && rect.top == want.top && width >= want.right &&
+              width <= want.right + (etched ? 2 : 0) &&
+              (etched ? height == 2 : height == want.bottom),
+          what + " at " + std::to_string(rect.left) + "," + std::to_string(rect.top) + " " +
+              std::to_string(rect.right - rect.left) + "x" + std::to_string(rect.bottom - rect.top));
+  }
+}
+
+void Screenshot(const std::string& name) {
+  if (shotFolder.empty()) return;
+  const std::string request = shotFolder + "\\" + name + ".req";
+  HANDLE file = CreateFileA(request.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  CloseHandle(file);
+  for (int waited = 0; waited < 15000 && GetFileAttributesA(request.c_str()) != INVALID_FILE_ATTRIBUTES;
+       waited += 50)
+    Sleep(50);
+}
+
+// "id,id,..." into numbers.
+std::vector<int> Ids(const std::string& list) {
+  std::vector<int> ids;
+  for (size_t start = 0; start < list.size();) {
+    size_t comma = list.find(',', start);
+    if (comma == std::string::npos) comma = list.size();
+    ids.push_back(std::atoi(list.substr(start, comma - start).c_str()));
+    start = comma + 1;
+  }
+  return ids;
+}
+
+// Answers the message box that the installer shows with this button.
+void AnswerMessageBox(DWORD pid, int button) {
+  HWND box = WaitForTopLevel(pid, "#32770", 10000);
+  Check(box != nullptr, "a message box appears");
+  if (box != nullptr) PostMessageA(box, WM_COMMAND, button, 0);
+  Sleep(200);
+}
+
+void RunStep(const std::string& step, DWORD pid) {
+  const size_t colon = step.find(':');
+  const std::string verb = step.substr(0, colon);
+  const std::string argument = colon == std::string::npos ? "" : step.substr(colon + 1);
+  const size_t equals = argument.find('=');
+  const int id = std::atoi(argument.substr(0, equals).c_str());
+  const std::string value = equals == std::string::npos ? "" : argument.substr(equals + 1);
+  if (verb == "next") Click(134);
+  else if (verb == "back") Click(133);
+  else if (verb == "install") Click(135);
+  else if (verb == "cancel") Click(136);
+  else if (verb == "exit") Click(137);
+  else if (verb == "accept") Click(112);
+  else if (verb == "decline") Click(113);
+  else if (verb == "click") Click(id);
+  else if (verb == "close") {
+    PostMessageA(form, WM_SYSKEYDOWN, VK_F4, 1 << 29);  // Alt+F4
+    Sleep(150);
+  } else if (verb == "type") {
+    HWND field = Control(id);
+    Check(field != nullptr, "field " + std::to_string(id) + " exists");
+    if (field == nullptr) return;
+    SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(value.c_str()));
+    Check(MoveFocus(field), "focus into field " + std::to_string(id));
+    Sleep(100);
+    // Leaving the field fires its lost-focus correction.
+    Check(MoveFocus(Control(134)), "focus out of field " + std::to_string(id));
+    Sleep(200);
+  } else if (verb == "layout") {
+    CheckLayout();
+  } else if (verb == "visible" || verb == "hidden") {
+    for (int each : Ids(argument))
+      Check(IsShown(each) == (verb == "visible"), verb + " " + std::to_string(each));
+  } else if (verb == "enabled" || verb == "disabled") {
+    for (int each : Ids(argument)) {
+      HWND control = Control(each);
+      Check(control != nullptr && (IsWindowEnabled(control) != FALSE) == (verb == "enabled"),
+            verb + " " + std::to_string(each));
+    }
+  } else if (verb == "checked" || verb == "unchecked") {
+    HWND control = Control(id);
+    const bool checked = control != nullptr && SendMessageA(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    Check(checked == (verb == "checked"), verb + " " + std::to_string(id));
+  } else if (verb == "text") {
+    HWND control = Control(id);
+    const std::string text = control == nullptr ? "<missing>" : TextOf(control);
+    Check(text == value, "text of " + std::to_string(id) + " is \"" + text + "\", want \"" + value + "\"");
+  } else if (verb == "not-empty") {
+    HWND control = Control(id);
+    Check(control != nullptr && !TextOf(control).empty(), "text of " + std::to_string(id) + " not empty");
+  } else if (verb == "line") {
+    // line:N=text, N counted from 1
+    HWND list = Control(130);
+    std::vector<std::string> lines = list == nullptr ? std::vector<std::string>() : ListLines(list);
+    const size_t index = static_cast<size_t>(id) - 1;
+    const std::string text = index < lines.size() ? lines[index] : "<none>";
+    Check(text == value, "progress line " + std::to_string(id) + " is \"" + text + "\", want \"" + value + "\"");
+  } else if (verb == "wait-visible") {
+    Check(WaitUntil(IsShown, id, 60000), "control " + std::to_string(id) + " becomes visible");
+  } else if (verb == "answer") {
+    AnswerMessageBox(pid, id);
+  } else if (verb == "shot") {
+    Screenshot(argument);
+  } else {
+    Check(false, "known step " + step);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::printf("usage: wizard_driver SETUP STEPS [SHOT_FOLDER]\n");
+    return 2;
+  }
+  const std::string setup = WindowsPath(argv[1]);
+  const std::string steps = argv[2];
+  if (argc > 3) shotFolder = WindowsPath(argv[3]);
+
+  std::string commandLine = "\"" + setup + "\"";
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    std::printf("FAILED: cannot start %s\n", setup.c_str());
+    return 100;
+  }
+  CloseHandle(process.hThread);
+  form = WaitForTopLevel(process.dwProcessId, "QuorvelForm", 30000);
+  Check(form != nullptr, "the wizard window appears");
+  if (form != nullptr) {
+    WaitForInputIdle(process.hProcess, 5000);
+    for (size_t start = 0; start <= steps.size();) {
+      size_t end = steps.find('|', start);
+      if (end == std::string::npos) end = steps.size();
+      if (end > start) RunStep(steps.substr(start, end - start), process.dwProcessId);
+      start = end + 1;
+    }
+  }
+  DWORD exitCode = 100;
+  if (WaitForSingleObject(process.hProcess, 30000) != WAIT_OBJECT_0) {
+    Check(false, "the installer ends");
+    TerminateProcess(process.hProcess, 100);
+  } else {
+    GetExitCodeProcess(process.hProcess, &exitCode);
+  }
+  CloseHandle(process.hProcess);
+  std::printf("%d checks failed\n", failed);
+  return failed != 0 ? 100 : static_cast<int>(exitCode);
+}
