@@ -34,3 +34,14 @@ build() {
         cmake --build "$BUILD/$name" -j"$JOBS" --target "$@" </dev/null
     fi
 }
+
+# stage_sample_product DIR: examples/sample with the built sample.exe in
+# files/, and its licence and readme also at the top, where the wizard
+# shows them.
+stage_sample_product() {
+    rm -rf "$1"
+    cp -a "$ROOT/examples/sample" "$1"
+    mkdir -p "$1/files"
+    cp "$BUILD/win32/examples/sample-app/sample.exe" "$1/files/"
+    cp "$1/files/licence.txt" "$1/files/readme.txt" "$1/"
+}

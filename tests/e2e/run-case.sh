@@ -43,7 +43,10 @@ wine_env="$here/../wine-test-env.sh"
 
 rm -rf "$work"
 mkdir -p "$work"
-cp -a "$here/fixtures/$fixture" "$product"
+case "$fixture" in
+    /*) cp -a "$fixture" "$product" ;;  # a product folder given by its path
+    *) cp -a "$here/fixtures/$fixture" "$product" ;;
+esac
 for overlay in $overlays; do cp -a "$here/fixtures/$overlay/." "$product/"; done
 for language in $languages; do cp "$here/../../languages/$language" "$product/"; done
 cp "$QUORVEL_HELPER" "$product/DedivOD.exe"
@@ -158,7 +161,8 @@ snapshot >"$work/after.txt"
     echo "exit $status"
     diff "$work/before.txt" "$work/after.txt" | grep '^[<>]'
 } >"$work/actual.txt"
-if ! diff -u "$expected" "$work/actual.txt"; then
+# "-" as the expected file: the run is for its screenshots only.
+if [ "$expected" != "-" ] && ! diff -u "$expected" "$work/actual.txt"; then
     echo "FAILED: $name differs from $(basename "$expected") (actual: $work/actual.txt)"
     exit 1
 fi

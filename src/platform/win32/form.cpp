@@ -87,15 +87,19 @@ HFONT MakeFont(const FontSpec& font, int pixelsPerInch) {
   return CreateFontIndirectA(&logical);
 }
 
-// The stock GUI font is made for 96 pixels per inch; on a finer screen the
-// same face is made anew at the scaled height, so texts keep their place.
+// On a finer screen Windows keeps the stock GUI font at its 96-ppi height
+// while Wine scales it: the same face is made anew at 8 points for the
+// screen, so texts fit the scaled controls on both.
+constexpr int kDefaultFontPoints = 8;
+
 void ChooseDefaultFont(FormState& state) {
   HFONT stock = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   state.defaultFont = stock;
   if (state.pixelsPerInch == kBasePixelsPerInch || stock == nullptr) return;
   LOGFONTA logical;
   if (GetObjectA(stock, sizeof logical, &logical) != sizeof logical) return;
-  logical.lfHeight = MulDiv(logical.lfHeight, state.pixelsPerInch, kBasePixelsPerInch);
+  logical.lfHeight = -MulDiv(kDefaultFontPoints, state.pixelsPerInch, 72);
+  logical.lfWidth = 0;
   HFONT scaled = CreateFontIndirectA(&logical);
   if (scaled == nullptr) return;
   state.defaultFont = scaled;
