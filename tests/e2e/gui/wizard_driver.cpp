@@ -354,8 +354,10 @@ int main(int argc, char** argv) {
     return 100;
   }
   CloseHandle(process.hThread);
+  const DWORD started = GetTickCount();
   form = WaitForTopLevel(process.dwProcessId, "QuorvelForm", 30000);
   Check(form != nullptr, "the wizard window appears");
+  std::printf("window shown %lu ms after the start\n", GetTickCount() - started);
   if (form != nullptr) {
     WaitForInputIdle(process.hProcess, 5000);
     for (size_t start = 0; start <= steps.size();) {
