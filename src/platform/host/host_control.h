@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pictures.h"
 #include "platform/registry.h"
 #include "platform/ui.h"
 
@@ -101,5 +102,27 @@ struct BrowseCall {
 void QueueBrowseAnswer(const std::string& folder);
 const std::vector<BrowseCall>& BrowseCalls();
 int DrainEventCalls();
+
+// Pictures: every attempt to make an image, in call order, with its outcome.
+// Bitmap and icon files are read from their headers (sizes, depth); the OLE
+// loader reads GIF and bitmap files by their headers; a device bitmap has
+// the screen's 32 bits per pixel.
+enum class PictureWay { BitmapSection, DeviceBitmap, IconFile, Pixels, Ole };
+struct PictureCall {
+  PictureWay way;
+  std::string path;  // empty for Pixels and Ole
+  bool made;
+};
+const std::vector<PictureCall>& PictureCalls();
+// Makes every later attempt of this way fail (until ResetSandbox).
+void FailPictureWay(PictureWay way);
+struct HostImage {
+  platform::ImageKind kind = platform::ImageKind::Bitmap;
+  int width = 0, height = 0, bitsPerPixel = 0;
+  std::vector<uint8_t> pixels;  // what MakeBitmapFromPixels was given
+};
+// The image behind a handle; nullptr when it was never made or is released.
+const HostImage* ImageOf(const platform::Image& image);
+int LiveImages();
 
 }  // namespace quorvel::host

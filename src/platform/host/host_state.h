@@ -20,6 +20,7 @@ void ResetProcesses();
 void ResetSystem();
 void ResetUi();
 void ResetForms();
+void ResetPictures();
 
 // ASCII lower case, for the names Windows compares without regard to case.
 std::string FoldCase(const std::string& text);

@@ -73,6 +73,7 @@ void ResetSandbox(const std::string& root) {
   detail::ResetSystem();
   detail::ResetUi();
   detail::ResetForms();
+  detail::ResetPictures();
 
   static const char* const kFolders[] = {
       "C:\\WINDOWS\\system32\\",

@@ -34,6 +34,7 @@ const char* SystemDllName(SystemDll dll) {
     case SystemDll::ImageHlp: return "imagehlp.dll";
     case SystemDll::SetupApi: return "setupapi.dll";
     case SystemDll::CommonControls: return "comctl32.dll";
+    case SystemDll::OleAutomation: return "oleaut32.dll";
   }
   return "";
 }

@@ -16,6 +16,9 @@ enum class SystemDll {
   // "comctl32.dll": InitCommonControlsEx (progress bar, tree view). It is no
   // KnownDLL, so a static import would be searched beside setup.exe first.
   CommonControls,
+  // "oleaut32.dll": OleLoadPicture, for side images in formats that no
+  // reader of the installer knows; loaded only when such a file is met.
+  OleAutomation,
 };
 
 // Takes the installer's folder and the current folder out of the DLL search

@@ -3,36 +3,18 @@
 // with CRLF line ends and the placeholders its places of use substitute.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "state/setup_state.h"
 #include "payload/ini_document.h"
+#include "unit/source_files.h"
 #include "unit/wizard/text_keys.h"
 #include "wizard/text_table.h"
 
 namespace quorvel {
 namespace {
 
-// The shipped folder as a path the platform layer opens: under Wine the
-// Unix root is drive Z:.
-std::string LanguageFolder() {
-  std::string folder = QUORVEL_SOURCE_DIR "/languages/";
-#ifdef _WIN32
-  for (char& c : folder) {
-    if (c == '/') c = '\\';
-  }
-  folder = "Z:" + folder;
-#endif
-  return folder;
-}
+std::string LanguageFolder() { return test::SourcePath("languages/"); }
 
-std::string RawBytes(const std::string& name) {
-  std::ifstream in(QUORVEL_SOURCE_DIR "/languages/" + name, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
+std::string RawBytes(const std::string& name) { return test::SourceBytes("languages/" + name); }
 
 struct LanguageFile {
   const char* name;

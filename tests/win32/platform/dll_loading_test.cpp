@@ -59,7 +59,7 @@ TEST(SystemDllTest, EveryNamedDllLoadsFromTheSystemFolder) {
   ASSERT_TRUE(SystemFolderPath(&system));
   SystemDll dlls[] = {SystemDll::RichEdit20, SystemDll::RichEdit32, SystemDll::Version,
                       SystemDll::Kernel32,   SystemDll::ImageHlp,   SystemDll::SetupApi,
-                      SystemDll::CommonControls};
+                      SystemDll::CommonControls, SystemDll::OleAutomation};
   for (SystemDll dll : dlls) {
     HMODULE module = LoadSystemDll(dll);
     ASSERT_NE(module, nullptr) << SystemDllName(dll);
