@@ -2,7 +2,7 @@
 // (scripts/make-corpus.sh): per file and in total, the compressed sizes of
 // EncodeBlock and zlib -9, and the decoding speed of UnpackBlock, of the
 // plain reference loop and of zlib's uncompress; then raw runs against memcpy.
-// Usage: bench_block CORPUS_DIR [RUNS]
+// Usage: bench_block CORPUS_DIR [RUNS] [LEVEL]
 #include <zlib.h>
 
 #include <algorithm>
@@ -52,9 +52,12 @@ struct Totals {
   double oursTime = 0, referenceTime = 0, zlibTime = 0, encodeTime = 0;
 };
 
-bool BenchFile(const std::string& name, const std::vector<uint8_t>& data, int runs, Totals* totals) {
+bool BenchFile(const std::string& name, const std::vector<uint8_t>& data, int runs, int level,
+               Totals* totals) {
+  quorvel::BlockEncodeOptions options;
+  options.level = level;
   Clock::time_point encodeStart = Clock::now();
-  std::vector<uint8_t> block = quorvel::EncodeBlock(data.data(), data.size());
+  std::vector<uint8_t> block = quorvel::EncodeBlock(data.data(), data.size(), options);
   double encodeTime = std::chrono::duration<double>(Clock::now() - encodeStart).count();
 
   uLongf zlibSize = compressBound(data.size());
@@ -132,17 +135,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+  int level = argc > 3 ? std::atoi(argv[3]) : quorvel::kDefaultBlockLevel;
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(argv[1])) {
     if (entry.is_regular_file()) files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());
-  std::printf("decode speeds are MB/s of output, best of %d runs; zlib is level 9\n", runs);
+  std::printf("encoder level %d; decode speeds are MB/s of output, best of %d runs; zlib is level 9\n",
+              level, runs);
   std::printf("%-28s %10s %10s %10s %6s %9s %9s %9s %6s\n", "file", "original", "ours", "zlib",
               "ratio", "ours", "ref.loop", "zlib", "speed");
   Totals totals;
   bool ok = true;
-  for (const auto& path : files) ok &= BenchFile(path.filename().string(), ReadFile(path), runs, &totals);
+  for (const auto& path : files) ok &= BenchFile(path.filename().string(), ReadFile(path), runs, level, &totals);
   std::printf("%-28s %10.0f %10.0f %10.0f %6.3f %9.1f %9.1f %9.1f %6.2f\n", "TOTAL", totals.original,
               totals.ours, totals.zlib, totals.ours / totals.zlib, MBps(totals.original, totals.oursTime),
               MBps(totals.original, totals.referenceTime), MBps(totals.original, totals.zlibTime),

@@ -6,7 +6,7 @@ set -eu
 
 PACKAGES="g++-mingw-w64-i686 wine wine32:i386 wine64 xvfb fonts-wine fonts-liberation2
 imagemagick x11-apps x11-utils xauth cmake g++ clang libclang-rt-14-dev googletest
-zlib1g-dev nsis osslsigncode openssl locales"
+zlib1g-dev nsis osslsigncode openssl locales time"
 
 installed() {
     dpkg-query -W -f='${db:Status-Abbrev}' "$1" 2>/dev/null | grep -q '^ii'

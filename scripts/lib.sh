@@ -2,7 +2,7 @@
 # folders are and how each is configured and built. Sourced, not run.
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD="$ROOT/build"
-JOBS=$(nproc)
+JOBS=${JOBS:-$(nproc)}
 PACK="$BUILD/native/tools/quorvel-pack"
 STUB="$BUILD/win32/src/setup-stub.exe"
 TOOLCHAIN="$ROOT/cmake/toolchain-i686-w64-mingw32.cmake"

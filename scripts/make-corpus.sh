@@ -2,11 +2,17 @@
 # Builds the fixed benchmark corpus of the block encoder and decoder in OUTDIR:
 # real 32-bit Windows programs and libraries from Debian's wine32 package and
 # text from base-files, libc6-dev and zlib1g-dev. The list is fixed, so the
-# corpus is the same on every machine with these packages.
+# corpus is the same on every machine with these packages. --quick: five of
+# them, for a run that only keeps the benchmark working.
 set -eu
 
+quick=0
+if [ "${1:-}" = "--quick" ]; then
+  quick=1
+  shift
+fi
 if [ $# -ne 1 ]; then
-  echo "usage: $0 OUTDIR" >&2
+  echo "usage: $0 [--quick] OUTDIR" >&2
   exit 2
 fi
 out=$1
@@ -21,6 +27,10 @@ texts="/usr/share/common-licenses/GPL-3 /usr/share/common-licenses/GPL-2
 /usr/share/common-licenses/LGPL-2.1 /usr/share/common-licenses/Apache-2.0
 /usr/share/common-licenses/MPL-2.0 /usr/share/common-licenses/Artistic
 /usr/include/elf.h /usr/include/zlib.h /usr/include/unistd.h /usr/include/stdio.h"
+if [ $quick -eq 1 ]; then
+  binaries="notepad.exe version.dll reg.exe"
+  texts="/usr/share/common-licenses/GPL-3 /usr/include/zlib.h"
+fi
 
 mkdir -p "$out"
 missing=0

@@ -1,14 +1,16 @@
 // Payload (builder side): EncodeBlock turns bytes into one "JC" block. It
-// chooses the literal width for the block, parses the input into codes
-// (hash-chain matches with lazy evaluation), replaces stretches of literals by
-// raw runs where that is shorter, picks the index width that suits the long
-// matches found, and writes header and stream.
+// chooses the literal width for the block, parses the input into codes (the
+// level picks the lazy or the optimal parser), replaces stretches of
+// literals by raw runs where that is shorter, picks the index width that
+// suits the long matches found, and writes header and stream.
 #include "payload/block_encoder.h"
 
 #include "payload/block_bit_writer.h"
 #include "payload/block_code_costs.h"
 #include "payload/block_decoder.h"
-#include "payload/block_match_finder.h"
+#include "payload/block_lazy_parser.h"
+#include "payload/block_optimal_parser.h"
+#include "payload/block_tokens.h"
 #include "payload/pack_format.h"
 
 namespace quorvel {
@@ -16,17 +18,7 @@ namespace {
 
 namespace costs = block_costs;
 
-struct Token {
-  enum Kind : uint8_t { kLiteral, kZero, kNear, kShort, kRepeat, kLong, kRaw };
-  Kind kind;
-  uint32_t length;    // bytes produced
-  uint32_t distance;  // for copies
-};
-
-struct LiteralMode {
-  uint32_t width = 8;
-  uint32_t base = 0;
-};
+using Token = BlockToken;
 
 // Width 7 when every byte but 0 (which has its own code) lies in one window
 // of 128 values; it saves a bit per literal.
@@ -43,132 +35,8 @@ LiteralMode ChooseLiteralMode(const uint8_t* data, size_t size) {
   return {};
 }
 
-// The cheapest single-byte code at `pos`.
-Token SingleByte(const uint8_t* data, size_t pos) {
-  if (data[pos] == 0) return {Token::kZero, 1, 0};
-  for (uint32_t d = 1; d <= costs::kMaxNearDistance && d <= pos; ++d) {
-    if (data[pos - d] == data[pos]) return {Token::kNear, 1, d};
-  }
-  return {Token::kLiteral, 1, 0};
-}
-
 uint32_t SingleByteCost(const Token& token, const LiteralMode& mode) {
-  return token.kind == Token::kLiteral ? costs::Literal(mode.width) : costs::kZeroByte;
-}
-
-class LazyParser {
- public:
-  LazyParser(const uint8_t* data, size_t size, LiteralMode mode)
-      : data_(data), size_(size), mode_(mode),
-        finder_(data, size, kMaxChain, kNiceLength, kMaxLength), lastPair_(65536, UINT32_MAX) {}
-
-  std::vector<Token> Parse() {
-    std::vector<Token> tokens;
-    size_t pos = 0;
-    Scored next{};
-    bool nextKnown = false;  // `next` is the best at `pos`: a single byte came before it
-    while (pos < size_) {
-      InsertUpTo(pos);
-      Scored here = nextKnown ? next : Best(pos);
-      nextKnown = false;
-      if (here.gain > 0 && pos + 1 < size_) {
-        // Lazy evaluation: a better match one byte later wins over this one.
-        InsertUpTo(pos + 1);
-        next = Best(pos + 1);
-        if (next.gain > here.gain + int64_t(costs::Literal(mode_.width))) {
-          here.gain = 0;
-          nextKnown = true;
-        }
-      }
-      Token token = here.gain > 0 ? here.token : SingleByte(data_, pos);
-      if (token.kind == Token::kShort || token.kind == Token::kLong) lastDistance_ = token.distance;
-      tokens.push_back(token);
-      pos += token.length;
-    }
-    return tokens;
-  }
-
- private:
-  static constexpr uint32_t kMaxChain = 64;
-  static constexpr uint32_t kNiceLength = 258;
-  static constexpr uint32_t kMaxLength = 1u << 20;
-  // Long matches are scored with the index width they most likely get.
-  static constexpr uint32_t kScoringIndexWidth = 8;
-
-  struct Scored {
-    Token token;
-    int64_t gain;  // bits saved against literals
-  };
-
-  void InsertUpTo(size_t end) {
-    for (; inserted_ < end; ++inserted_) {
-      finder_.Insert(inserted_);
-      if (inserted_ + 2 <= size_) lastPair_[Pair(inserted_)] = uint32_t(inserted_);
-    }
-  }
-
-  uint32_t Pair(size_t pos) const { return uint32_t(data_[pos]) << 8 | data_[pos + 1]; }
-
-  Scored Consider(Scored best, Token token, uint32_t cost) const {
-    int64_t gain = int64_t(token.length) * costs::Literal(mode_.width) - cost;
-    if (gain > best.gain) return {token, gain};
-    return best;
-  }
-
-  Scored Best(size_t pos) const {
-    Scored best{{Token::kLiteral, 1, 0}, 0};
-    size_t left = size_ - pos;
-    if (left < costs::kMinMatch) return best;
-    if (lastDistance_ <= pos) {
-      uint32_t length = BlockMatchFinder::MatchLength(data_ + pos - lastDistance_, data_ + pos,
-                                                      left < kMaxLength ? left : kMaxLength);
-      if (length >= costs::kMinMatch) {
-        best = Consider(best, {Token::kRepeat, length, lastDistance_}, costs::RepeatMatch(length));
-      }
-    }
-    uint32_t pairAt = lastPair_[Pair(pos)];
-    if (pairAt != UINT32_MAX && pos - pairAt <= costs::kMaxShortDistance) {
-      uint32_t distance = uint32_t(pos - pairAt);
-      uint32_t length = BlockMatchFinder::MatchLength(data_ + pairAt, data_ + pos,
-                                                      left < costs::kMaxShortLength ? left : costs::kMaxShortLength);
-      best = Consider(best, {Token::kShort, length, distance}, costs::kShortMatch);
-    }
-    BlockMatch matches[32];
-    size_t count = finder_.Find(pos, matches, 32);
-    for (size_t i = 0; i < count; ++i) {
-      const BlockMatch& m = matches[i];
-      if (m.distance <= costs::kMaxShortDistance) {
-        uint32_t shortLength = m.length < costs::kMaxShortLength ? m.length : costs::kMaxShortLength;
-        best = Consider(best, {Token::kShort, shortLength, m.distance}, costs::kShortMatch);
-      }
-      if (m.length >= costs::MinLongLength(m.distance)) {
-        best = Consider(best, {Token::kLong, m.length, m.distance},
-                        costs::LongMatch(m.distance, m.length, kScoringIndexWidth));
-      }
-    }
-    return best;
-  }
-
-  const uint8_t* data_;
-  size_t size_;
-  LiteralMode mode_;
-  BlockMatchFinder finder_;
-  std::vector<uint32_t> lastPair_;  // latest position of each byte pair
-  uint32_t lastDistance_ = format::kInitialLastDistance;
-  size_t inserted_ = 0;
-};
-
-uint32_t TokenCost(const Token& token, const LiteralMode& mode, uint32_t indexWidth) {
-  switch (token.kind) {
-    case Token::kLiteral: return costs::Literal(mode.width);
-    case Token::kZero: return costs::kZeroByte;
-    case Token::kNear: return costs::kNearCopy;
-    case Token::kShort: return costs::kShortMatch;
-    case Token::kRepeat: return costs::RepeatMatch(token.length);
-    case Token::kLong: return costs::LongMatch(token.distance, token.length, indexWidth);
-    case Token::kRaw: break;
-  }
-  return costs::kRawRunBody * (token.length / format::kRawRunBytes) + costs::kRawRunStart;
+  return TokenCost(token, mode, format::kInitialIndexWidth);
 }
 
 // Any 256 bytes whose codes cost more than a raw run become one; the part
@@ -347,13 +215,58 @@ class StreamWriter {
   uint32_t indexWidth_ = format::kInitialIndexWidth;
 };
 
+// What each level does: 1 to 3 the lazy parser with longer chains, 4 to 9
+// the optimal parser with deeper trees, longer nice lengths and (9) a
+// second pass priced with the index width the first one chose.
+struct LevelSettings {
+  bool optimal;
+  uint32_t depth;  // chain length or tree depth
+  uint32_t niceLength;
+  bool secondPass;
+};
+
+constexpr LevelSettings kLevels[kMaxBlockLevel + 1] = {
+    {false, 0, 0, false},  // 0: stored, no search
+    {false, 4, 16, false},     {false, 16, 64, false},    {false, 64, 258, false},
+    {true, 8, 32, false},      {true, 16, 64, false},     {true, 24, 128, false},
+    {true, 48, 192, false},    {true, 96, 273, false},    {true, 128, 273, true},
+};
+
+constexpr size_t kOptimalWindow = size_t(1) << 24;
+
+// Level 0: raw runs for the whole 256-byte stretches, single bytes for the rest.
+std::vector<Token> StoredTokens(const uint8_t* data, size_t size) {
+  std::vector<Token> tokens;
+  size_t runs = size / format::kRawRunBytes * format::kRawRunBytes;
+  if (runs > 0) tokens.push_back({Token::kRaw, uint32_t(runs), 0});
+  for (size_t pos = runs; pos < size; ++pos) tokens.push_back(SingleByte(data, pos));
+  return tokens;
+}
+
+std::vector<Token> Parse(const uint8_t* data, size_t size, LiteralMode mode, int level) {
+  if (level <= 0) return StoredTokens(data, size);
+  const LevelSettings& settings = kLevels[level < kMaxBlockLevel ? level : kMaxBlockLevel];
+  if (!settings.optimal) return ParseLazy(data, size, mode, {settings.depth, settings.niceLength});
+  OptimalParseSettings optimal{settings.depth, settings.niceLength, format::kInitialIndexWidth,
+                               kOptimalWindow};
+  std::vector<Token> tokens = ParseOptimal(data, size, mode, optimal);
+  if (settings.secondPass) {
+    uint32_t width = ChooseIndexWidth(tokens);
+    if (width != optimal.indexWidth) {
+      optimal.indexWidth = width;
+      tokens = ParseOptimal(data, size, mode, optimal);
+    }
+  }
+  return tokens;
+}
+
 }  // namespace
 
 std::vector<uint8_t> EncodeBlock(const uint8_t* data, size_t size,
                                  const BlockEncodeOptions& options) {
-  LiteralMode mode = ChooseLiteralMode(data, size);
-  std::vector<Token> tokens =
-      ResolveRepeats(UseRawRuns(LazyParser(data, size, mode).Parse(), data, mode), data);
+  LiteralMode mode = options.level <= 0 ? LiteralMode{} : ChooseLiteralMode(data, size);
+  std::vector<Token> tokens = Parse(data, size, mode, options.level);
+  if (options.level > 0) tokens = ResolveRepeats(UseRawRuns(tokens, data, mode), data);
   uint32_t indexWidth = ChooseIndexWidth(tokens);
 
   std::vector<uint8_t> block(format::kBlockHeaderSize);

@@ -7,7 +7,15 @@
 
 namespace quorvel {
 
+// Levels 1 (fastest) to 9 (smallest); 0 stores the bytes in raw runs
+// without a search, for data that is compressed already.
+constexpr int kMinBlockLevel = 1;
+constexpr int kMaxBlockLevel = 9;
+constexpr int kDefaultBlockLevel = 4;
+constexpr int kStoredBlockLevel = 0;
+
 struct BlockEncodeOptions {
+  int level = kDefaultBlockLevel;
   bool checksum = true;
   // When the encoded block would be exactly `size` bytes long, a reader
   // would take it for raw data: add one padding word after the end code.

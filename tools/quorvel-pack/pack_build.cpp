@@ -48,32 +48,34 @@ class Progress {
 };
 
 struct BuildTotals {
-  size_t files = 0, filesRead = 0;
-  uint64_t bytesIn = 0, bytesRead = 0;
+  size_t files = 0, filesDone = 0;
+  uint64_t bytesIn = 0, bytesDone = 0;
 };
 
-bool ReadEntries(const std::vector<SourceItem>& items, BuildTotals* totals, Progress* progress,
-                 std::vector<PackWriterEntry>* entries, std::string* error) {
+// The files' bytes are read when their turn to be compressed comes, on the
+// thread that compresses them.
+std::vector<PackWriterEntry> SourceEntries(const std::vector<SourceItem>& items) {
+  std::vector<PackWriterEntry> entries;
   for (const SourceItem& item : items) {
     PackWriterEntry entry;
     entry.name = item.name;
     entry.folder = item.folder;
     entry.creationTime = entry.lastWriteTime = item.fileTime;
     if (!item.folder) {
-      if (!ReadWholeFile(item.hostPath, &entry.data, error)) return false;
-      if (entry.data.size() > kLargestInstaller) {
-        *error = item.hostPath + " is 4 GiB or larger; a pack holds files below 4 GiB";
-        return false;
-      }
-      totals->filesRead += 1;
-      totals->bytesRead += entry.data.size();
-      progress->Show("reading files " + std::to_string(totals->filesRead) + "/" +
-                     std::to_string(totals->files) + ", " + Megabytes(totals->bytesRead) +
-                     " of " + Megabytes(totals->bytesIn));
+      std::string path = item.hostPath;
+      entry.loadSize = item.size;
+      entry.load = [path](std::vector<uint8_t>* data, std::string* error) {
+        if (!ReadWholeFile(path, data, error)) return false;
+        if (data->size() > kLargestInstaller) {
+          *error = path + " is 4 GiB or larger; a pack holds files below 4 GiB";
+          return false;
+        }
+        return true;
+      };
     }
-    entries->push_back(std::move(entry));
+    entries.push_back(std::move(entry));
   }
-  return true;
+  return entries;
 }
 
 PackWriterEntry GeneratedEntry(const std::string& name, std::vector<uint8_t> data,
@@ -195,31 +197,43 @@ int RunBuild(const BuildRequest& request, const ToolEnvironment& environment, Co
   CountSources(product.inner, &totals);
   CountSources(product.outer, &totals);
   Progress progress(console);
-  std::vector<PackWriterEntry> inner, outer;
-  if (!ReadEntries(product.inner, &totals, &progress, &inner, &error) ||
-      !ReadEntries(product.outer, &totals, &progress, &outer, &error)) {
-    return Fail(console, error);
-  }
+  std::vector<PackWriterEntry> inner = SourceEntries(product.inner);
+  std::vector<PackWriterEntry> outer = SourceEntries(product.outer);
   if (!product.innerHasUninstallLog) AddUninstallTemplate(product, &inner);
 
   PackWriteOptions options;
   options.storage = PackStorage::AlwaysBlock;
   options.block.checksum = true;
   options.block.neverRawSized = true;
-  progress.Show("compressing setup.pck: " + std::to_string(inner.size()) + " entries, " +
-                Megabytes(totals.bytesRead));
+  options.block.level = request.level;
+  options.threads = request.threads;
+  const std::vector<PackWriterEntry>* current = &inner;
+  options.stored = [&](size_t index) {
+    const PackWriterEntry& entry = (*current)[index];
+    if (entry.folder || !entry.load) return;
+    totals.filesDone += 1;
+    totals.bytesDone += entry.loadSize;
+    progress.Show("compressing files " + std::to_string(totals.filesDone) + "/" +
+                  std::to_string(totals.files) + ", " + Megabytes(totals.bytesDone) + " of " +
+                  Megabytes(totals.bytesIn));
+  };
   options.dataOffset = 0;
-  std::vector<uint8_t> innerPack = WritePack(inner, options);
+  std::vector<uint8_t> innerPack;
+  if (!WritePack(inner, options, &innerPack, &error)) return Fail(console, error);
   if (innerPack.size() > kLargestInstaller) {
     return Fail(console, "setup.pck would be 4 GiB or larger");
   }
   inner.clear();
-  InsertByName(&outer, GeneratedEntry("setup.pck", std::move(innerPack), product.newestTime));
+  PackWriterEntry setupPck = GeneratedEntry("setup.pck", std::move(innerPack), product.newestTime);
+  // Its entries are compressed blocks already; a second search would find nothing.
+  setupPck.precompressed = true;
+  InsertByName(&outer, std::move(setupPck));
 
-  progress.Show("compressing the outer pack: " + std::to_string(outer.size()) + " entries");
   if (stub.size() > kLargestInstaller) return Fail(console, "the setup stub is 4 GiB or larger");
   options.dataOffset = uint32_t(stub.size());
-  std::vector<uint8_t> outerPack = WritePack(outer, options);
+  current = &outer;
+  std::vector<uint8_t> outerPack;
+  if (!WritePack(outer, options, &outerPack, &error)) return Fail(console, error);
   uint64_t bytesOut = uint64_t(stub.size()) + outerPack.size();
   if (bytesOut > kLargestInstaller) {
     return Fail(console, "the installer would be 4 GiB or larger; pack positions are 32-bit");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console.h"
+#include "payload/block_encoder.h"
 #include "tool_environment.h"
 
 namespace quorvel::pack {
@@ -14,6 +15,8 @@ struct BuildRequest {
   std::string outputPath;
   std::string stubOption;       // --stub, empty when not given
   std::string languagesOption;  // --languages, empty when not given
+  unsigned threads = 1;         // -j: files compressed at the same time
+  int level = kDefaultBlockLevel;  // --level
 };
 
 // 0 when the installer was written; 1 with a message on `console` otherwise,

@@ -3,6 +3,7 @@
 #include "pack_tool.h"
 
 #include <map>
+#include <thread>
 
 #include "pack_build.h"
 #include "pack_inspect.h"
@@ -12,6 +13,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: quorvel-pack build PRODUCT_DIR -o FILE.exe [--stub STUB.exe] [--languages DIR]\n"
+    "                          [-j THREADS] [--level 1..9]\n"
     "       quorvel-pack list FILE\n"
     "       quorvel-pack verify FILE\n"
     "       quorvel-pack extract FILE -o DIR [--no-copy LIST]\n"
@@ -22,7 +24,9 @@ constexpr const char* kUsage =
     "         The stub is --stub, else $QUORVEL_STUB, else setup-stub.exe beside quorvel-pack.\n"
     "         Language files named in setup.ini that the product lacks come from --languages\n"
     "         (default: the shipped languages folder). Times later than $SOURCE_DATE_EPOCH\n"
-    "         are stored as it.\n"
+    "         are stored as it. -j: files compressed at the same time (default: one per\n"
+    "         core; the output does not depend on it). --level: 1 fastest to 9 smallest\n"
+    "         (default 4).\n"
     "list     shows the entries of an installer or of a bare pack such as setup.pck.\n"
     "verify   checks the trailer, the directory and every block (for an installer also\n"
     "         setup.pck inside it) and names every damaged entry.\n"
@@ -69,6 +73,26 @@ std::string Option(const ParsedArgs& parsed, const std::string& name) {
   return found == parsed.options.end() ? std::string() : found->second;
 }
 
+constexpr unsigned kMaxThreads = 256;
+
+unsigned DefaultThreads() {
+  unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : cores < kMaxThreads ? cores : kMaxThreads;
+}
+
+// A decimal count within [low, high], digits only.
+bool ParseCount(const std::string& text, unsigned low, unsigned high, unsigned* value) {
+  if (text.empty() || text.size() > 4) return false;
+  unsigned parsed = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    parsed = parsed * 10 + unsigned(c - '0');
+  }
+  if (parsed < low || parsed > high) return false;
+  *value = parsed;
+  return true;
+}
+
 int Usage(Console& console, const std::string& problem) {
   console.Err("quorvel-pack: " + problem + "\n" + kUsage);
   return kExitUsage;
@@ -90,7 +114,7 @@ int RunPackTool(const std::vector<std::string>& args, const ToolEnvironment& env
     bool needsOutput;
   };
   const std::map<std::string, CommandShape> shapes = {
-      {"build", {1, {"-o", "--stub", "--languages"}, true}},
+      {"build", {1, {"-o", "--stub", "--languages", "-j", "--level"}, true}},
       {"list", {1, {}, false}},
       {"verify", {1, {}, false}},
       {"extract", {1, {"-o", "--no-copy"}, true}},
@@ -110,9 +134,21 @@ int RunPackTool(const std::vector<std::string>& args, const ToolEnvironment& env
 
   const std::string& subject = parsed.positional[0];
   if (command == "build") {
-    return RunBuild({subject, Option(parsed, "-o"), Option(parsed, "--stub"),
-                     Option(parsed, "--languages")},
-                    environment, console);
+    BuildRequest request{subject, Option(parsed, "-o"), Option(parsed, "--stub"),
+                         Option(parsed, "--languages")};
+    request.threads = DefaultThreads();
+    if (!Option(parsed, "-j").empty() &&
+        !ParseCount(Option(parsed, "-j"), 1, kMaxThreads, &request.threads)) {
+      return Usage(console, "-j takes a number of threads from 1 to " + std::to_string(kMaxThreads));
+    }
+    unsigned level = kDefaultBlockLevel;
+    if (!Option(parsed, "--level").empty() &&
+        !ParseCount(Option(parsed, "--level"), kMinBlockLevel, kMaxBlockLevel, &level)) {
+      return Usage(console, "--level takes a number from " + std::to_string(kMinBlockLevel) +
+                                " to " + std::to_string(kMaxBlockLevel));
+    }
+    request.level = int(level);
+    return RunBuild(request, environment, console);
   }
   if (command == "list") return RunList(subject, console);
   if (command == "verify") return RunVerify(subject, console);

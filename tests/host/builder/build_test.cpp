@@ -123,6 +123,38 @@ TEST_F(BuilderTest, TheSameInputGivesTheSameBytes) {
   EXPECT_EQ(ReadFileBytes(installer), ReadFileBytes(out + "/again.exe"));
 }
 
+// Files are compressed on several threads, the largest first; the pack
+// keeps its order and its bytes whatever the thread count, at every kind of
+// level (lazy, optimal, optimal with a second pass).
+TEST_F(BuilderTest, TheThreadCountDoesNotChangeTheBytes) {
+  std::string expected[40];
+  for (int i = 0; i < 40; ++i) {
+    // Sizes that vary, so that the largest-first order differs from pack order.
+    std::string text;
+    for (int line = 0; line < (i * 37) % 200 + 1; ++line) {
+      text += "line " + std::to_string(line * i) + " of file " + std::to_string(i) + "\r\n";
+    }
+    expected[i] = text;
+    WriteFileAt(product + "/files/many/f" + std::to_string(100 + i) + ".txt", text);
+  }
+  for (const char* level : {"1", "5", "9"}) {
+    SCOPED_TRACE(std::string("level ") + level);
+    ToolRun one = Run({"build", product, "-o", out + "/j1.exe", "--stub", stub, "-j", "1",
+                       "--level", level});
+    ToolRun eight = Run({"build", product, "-o", installer, "--stub", stub, "-j", "8",
+                         "--level", level});
+    ASSERT_EQ(one.code, 0) << one.err;
+    ASSERT_EQ(eight.code, 0) << eight.err;
+    EXPECT_EQ(ReadFileBytes(out + "/j1.exe"), ReadFileBytes(installer));
+    PackReader inner;
+    ExtractInner(out + "/inner" + level, &inner);
+    for (int i = 0; i < 40; ++i) {
+      EXPECT_EQ(ReadFileBytes(out + "/inner" + level + "/many/f" + std::to_string(100 + i) + ".txt"),
+                expected[i]);
+    }
+  }
+}
+
 TEST_F(BuilderTest, SourceDateEpochCapsLaterTimesOnly) {
   struct Case {
     int64_t epoch;
@@ -193,8 +225,8 @@ TEST_F(BuilderTest, ATerminalSeesProgressThatIsClearedBeforeTheSummary) {
   ASSERT_EQ(RunPackTool({"build", product, "-o", installer, "--stub", stub}, environment, console),
             0)
       << console.err;
-  EXPECT_NE(console.err.find("\rreading files 6/6, "), std::string::npos) << console.err;
-  EXPECT_NE(console.err.find("\rcompressing setup.pck: "), std::string::npos) << console.err;
+  EXPECT_NE(console.err.find("\rcompressing files 1/6, "), std::string::npos) << console.err;
+  EXPECT_NE(console.err.find("\rcompressing files 6/6, "), std::string::npos) << console.err;
   // The last thing on the terminal's line is the clearing, so the summary starts clean.
   size_t last = console.err.rfind('\r');
   ASSERT_NE(last, std::string::npos);

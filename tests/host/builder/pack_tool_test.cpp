@@ -26,6 +26,11 @@ TEST_F(BuilderTest, MalformedCommandLinesAreUsageErrors) {
       {{"list"}, "list takes exactly one file"},
       {{"verify", installer, "--no-copy", "ini|"}, "unknown option --no-copy"},
       {{"extract", installer}, "extract needs -o DIR"},
+      {{"build", product, "-o", installer, "-j", "0"}, "-j takes a number of threads from 1"},
+      {{"build", product, "-o", installer, "-j", "four"}, "-j takes a number of threads from 1"},
+      {{"build", product, "-o", installer, "-j", "-1"}, "-j takes a number of threads from 1"},
+      {{"build", product, "-o", installer, "--level", "0"}, "--level takes a number from 1 to 9"},
+      {{"build", product, "-o", installer, "--level", "10"}, "--level takes a number from 1 to 9"},
   };
   for (const Case& c : cases) {
     ToolRun run = Run(c.args);

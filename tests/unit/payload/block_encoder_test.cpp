@@ -95,27 +95,52 @@ std::vector<InputCase> Inputs() {
   return inputs;
 }
 
-TEST(EncodeBlock, RoundTripsWithAndWithoutChecksum) {
+// Every level: stored (0), the lazy parser (1-3), the optimal parser (4-9).
+TEST(EncodeBlock, RoundTripsAtEveryLevelWithAndWithoutChecksum) {
   for (const InputCase& input : Inputs()) {
-    for (bool checksum : {true, false}) {
-      SCOPED_TRACE(input.name + (checksum ? " with checksum" : " without checksum"));
-      BlockEncodeOptions options;
-      options.checksum = checksum;
-      RoundTrip trip = EncodeAndDecode(input.bytes, options);
-      EXPECT_TRUE(trip.decodedEqual);
-      uint32_t stored = format::ReadLe32(trip.block.data() + format::kBlockChecksumOffset);
-      EXPECT_EQ(stored, checksum ? BlockChecksum(input.bytes.data(), input.bytes.size()) : 0u);
-      EXPECT_EQ((trip.block.size() - format::kBlockHeaderSize) % format::kBlockWordSize, 0u);
+    for (int level = kStoredBlockLevel; level <= kMaxBlockLevel; ++level) {
+      for (bool checksum : {true, false}) {
+        SCOPED_TRACE(input.name + " level " + std::to_string(level) +
+                     (checksum ? " with checksum" : " without checksum"));
+        BlockEncodeOptions options;
+        options.checksum = checksum;
+        options.level = level;
+        RoundTrip trip = EncodeAndDecode(input.bytes, options);
+        EXPECT_TRUE(trip.decodedEqual);
+        uint32_t stored = format::ReadLe32(trip.block.data() + format::kBlockChecksumOffset);
+        EXPECT_EQ(stored, checksum ? BlockChecksum(input.bytes.data(), input.bytes.size()) : 0u);
+        EXPECT_EQ((trip.block.size() - format::kBlockHeaderSize) % format::kBlockWordSize, 0u);
+      }
     }
   }
 }
 
-TEST(EncodeBlock, CompressesWhatRepeats) {
+TEST(EncodeBlock, CompressesWhatRepeatsAtEveryLevel) {
   std::vector<uint8_t> zeros(70000, 0);
-  EXPECT_LT(EncodeBlock(zeros.data(), zeros.size()).size(), 64u);
   std::vector<uint8_t> text = Text(100000);
-  // Repeated words with 7-bit literals: far below a byte per character.
-  EXPECT_LT(EncodeBlock(text.data(), text.size()).size(), text.size() / 4);
+  for (int level = kMinBlockLevel; level <= kMaxBlockLevel; ++level) {
+    SCOPED_TRACE(level);
+    BlockEncodeOptions options;
+    options.level = level;
+    EXPECT_LT(EncodeBlock(zeros.data(), zeros.size(), options).size(), 64u);
+    // Repeated words with 7-bit literals: far below a byte per character.
+    EXPECT_LT(EncodeBlock(text.data(), text.size(), options).size(), text.size() / 4);
+  }
+}
+
+// The optimal parser prices every code, so it says the same input in fewer
+// bits than the lazy parser; a fault in its prices or its paths shows here.
+TEST(EncodeBlock, TheOptimalParserBeatsTheLazyOne) {
+  std::vector<uint8_t> mixed = BinaryLike(200000);
+  std::vector<uint8_t> text = Text(100000);
+  for (const std::vector<uint8_t>* input : {&mixed, &text}) {
+    BlockEncodeOptions lazy, optimal;
+    lazy.level = 3;
+    optimal.level = 7;
+    size_t lazySize = EncodeBlock(input->data(), input->size(), lazy).size();
+    size_t optimalSize = EncodeBlock(input->data(), input->size(), optimal).size();
+    EXPECT_LT(optimalSize, lazySize - lazySize / 50) << "at least 2% smaller";
+  }
 }
 
 // Incompressible data goes into raw runs: barely more than its own size.

@@ -240,5 +240,82 @@ TEST(PackWriterStorage, SameEntriesGiveTheSameBytes) {
   EXPECT_EQ(WritePack(SampleEntries(), {}), WritePack(SampleEntries(), {}));
 }
 
+// The sample entries again, half of them read through `load`, so that a
+// pool of threads reads and encodes them.
+std::vector<PackWriterEntry> LoadedEntries() {
+  std::vector<PackWriterEntry> entries = SampleEntries();
+  for (size_t i = 0; i < entries.size(); i += 2) {
+    if (entries[i].folder) continue;
+    Bytes data = entries[i].data;
+    entries[i].data.clear();
+    entries[i].loadSize = data.size();
+    entries[i].load = [data](Bytes* out, std::string*) {
+      *out = data;
+      return true;
+    };
+  }
+  return entries;
+}
+
+TEST(PackWriterThreads, ThreadsAndLoadersGiveTheSameBytesAsOneThread) {
+  const Bytes expected = WritePack(SampleEntries(), {});
+  for (unsigned threads : {1u, 2u, 3u, 8u, 16u}) {
+    PackWriteOptions options;
+    options.threads = threads;
+    std::vector<size_t> order;
+    options.stored = [&order](size_t index) { order.push_back(index); };
+    Bytes pack;
+    std::string error;
+    ASSERT_TRUE(WritePack(LoadedEntries(), options, &pack, &error)) << threads;
+    EXPECT_EQ(pack, expected) << threads;
+    std::vector<size_t> inPackOrder(SampleEntries().size());
+    for (size_t i = 0; i < inPackOrder.size(); ++i) inPackOrder[i] = i;
+    EXPECT_EQ(order, inPackOrder) << threads;
+  }
+}
+
+TEST(PackWriterThreads, AFailingLoadStopsThePackWithItsMessage) {
+  for (unsigned threads : {1u, 4u}) {
+    std::vector<PackWriterEntry> entries;
+    for (int i = 0; i < 30; ++i) {
+      entries.push_back({"f" + std::to_string(i), false, Compressible(500 + i), 0, 0});
+    }
+    entries[17].load = [](Bytes*, std::string* error) {
+      *error = "f17 vanished";
+      return false;
+    };
+    PackWriteOptions options;
+    options.threads = threads;
+    size_t stored = 0;
+    options.stored = [&stored](size_t) { ++stored; };
+    Bytes pack;
+    std::string error;
+    EXPECT_FALSE(WritePack(entries, options, &pack, &error));
+    EXPECT_EQ(error, "f17 vanished");
+    EXPECT_EQ(stored, 17u) << "the entries before the failing one, and no other";
+  }
+}
+
+// setup.pck inside the outer pack: stored in raw runs, still a checked block.
+TEST(PackWriterStorage, PrecompressedDataIsAStoredBlockThatReadsBack) {
+  ScratchFolder scratch;
+  Bytes text = Compressible(100000);
+  std::vector<PackWriterEntry> entries = {{"setup.pck", false, text, 0, 0}};
+  entries[0].precompressed = true;
+  const Bytes pack = WritePack(entries, {});
+  ASSERT_TRUE(WriteWholeFile(scratch / "p.pck", pack));
+  PackReader reader;
+  ASSERT_EQ(reader.Open(scratch / "p.pck", nullptr), 1);
+  const PackEntry& entry = reader.Entries()[0];
+  EXPECT_NE(entry.packedSize, entry.unpackedSize);
+  // No search: raw runs cost a bit per 256 bytes beyond the bytes themselves.
+  EXPECT_GT(entry.packedSize, text.size());
+  EXPECT_LT(entry.packedSize, text.size() + text.size() / 1000 + 64);
+  ASSERT_TRUE(reader.ExtractAll(scratch / "out\\", "").Clean());
+  Bytes extracted;
+  ASSERT_TRUE(ReadWholeFile(scratch / "out\\setup.pck", &extracted));
+  EXPECT_EQ(extracted, text);
+}
+
 }  // namespace
 }  // namespace quorvel
