@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include "platform/form.h"
+
 namespace quorvel::platform {
 
 // CSIDL values of the folders the installer asks the shell for.
@@ -46,10 +48,10 @@ bool LoadShellLink(const std::string& path, ShellLinkData* link);
 // SetupPromptReboot with no file queue, no owner window, not scan-only.
 void PromptForRestart();
 
-// The folder-browse dialog (SHBrowseForFolder), owned by `owner` (an HWND
-// or nullptr), opened at `startFolder`; the picked folder ends with "\".
+// The folder-browse dialog (SHBrowseForFolder), modal to the form `owner`
+// (or to none), opened at `startFolder`; the picked folder ends with "\".
 // False when the user cancels or the dialog cannot be shown.
-bool BrowseForFolder(void* owner, const std::string& title, const std::string& startFolder,
+bool BrowseForFolder(FormHandle owner, const std::string& title, const std::string& startFolder,
                      std::string* folder);
 
 }  // namespace quorvel::platform

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/form.h"
 #include "platform/pictures.h"
 #include "platform/registry.h"
 #include "platform/ui.h"
@@ -97,6 +98,7 @@ int RestartPrompts();
 // Folder browse dialog: answers taken in order, a folder ending in "\" or
 // "" for Cancel; with none queued the dialog is cancelled.
 struct BrowseCall {
+  platform::FormHandle owner;
   std::string title, startFolder;
 };
 void QueueBrowseAnswer(const std::string& folder);

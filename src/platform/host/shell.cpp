@@ -159,10 +159,10 @@ bool LoadShellLink(const std::string& path, ShellLinkData* link) {
 
 void PromptForRestart() { ++State().restartPrompts; }
 
-bool BrowseForFolder(void*, const std::string& title, const std::string& startFolder,
+bool BrowseForFolder(FormHandle owner, const std::string& title, const std::string& startFolder,
                      std::string* folder) {
   ShellState& state = State();
-  state.browseCalls.push_back(host::BrowseCall{title, startFolder});
+  state.browseCalls.push_back(host::BrowseCall{owner, title, startFolder});
   if (state.browseAnswers.empty()) return false;
   *folder = state.browseAnswers.front();
   state.browseAnswers.pop_front();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/form.h"
+#include "platform/win32/form_window.h"
 #include "platform/win32/rich_text.h"
 
 namespace quorvel::platform {
@@ -294,6 +295,17 @@ Creation CreationOf(const ControlSpec& spec) {
 
 }  // namespace
 
+namespace win32 {
+
+HWND FormWindow(FormHandle form) {
+  FormState* state = StateOf(form);
+  return state == nullptr || state->closed ? nullptr : state->window;
+}
+
+HWND FormControlWindow(FormHandle form, int id) { return WindowOf(form, id); }
+
+}  // namespace win32
+
 FormHandle CreateForm(const FormSpec& spec) {
   HINSTANCE instance = GetModuleHandleA(nullptr);
   if (!RegisterClasses(instance)) return nullptr;
@@ -309,7 +321,7 @@ FormHandle CreateForm(const FormSpec& spec) {
   AdjustWindowRectEx(&frame, style, FALSE, WS_EX_CONTROLPARENT);
   const int width = frame.right - frame.left, height = frame.bottom - frame.top;
   RECT area = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  HWND owner = static_cast<HWND>(spec.owner);
+  HWND owner = win32::FormWindow(spec.owner);
   if (owner != nullptr) GetWindowRect(owner, &area);
   int x = area.left + (area.right - area.left - width) / 2;
   int y = area.top + (area.bottom - area.top - height) / 2;

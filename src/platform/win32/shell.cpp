@@ -11,6 +11,7 @@
 
 #include "platform/shell.h"
 #include "platform/win32/dll_loading.h"
+#include "platform/win32/form_window.h"
 
 namespace quorvel::platform {
 namespace {
@@ -164,10 +165,10 @@ int CALLBACK SelectStartFolder(HWND dialog, UINT message, LPARAM, LPARAM startFo
 
 }  // namespace
 
-bool BrowseForFolder(void* owner, const std::string& title, const std::string& startFolder,
+bool BrowseForFolder(FormHandle owner, const std::string& title, const std::string& startFolder,
                      std::string* folder) {
   BROWSEINFOA browse = {};
-  browse.hwndOwner = static_cast<HWND>(owner);
+  browse.hwndOwner = win32::FormWindow(owner);
   browse.lpszTitle = title.c_str();
   browse.ulFlags = BIF_RETURNONLYFSDIRS;
   browse.lpfn = SelectStartFolder;

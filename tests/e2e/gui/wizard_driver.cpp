@@ -8,6 +8,7 @@
 // Controls are named by id. A screenshot step creates SHOT_FOLDER\NAME.req
 // and waits (15 s at most) until the shell loop that takes it deletes it.
 #include <windows.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@ namespace {
 
 int failed = 0;
 HWND form = nullptr;
+HANDLE app = nullptr;  // the installer's process
 std::string shotFolder;
 
 void Check(bool ok, const std::string& what) {
@@ -257,6 +259,62 @@ std::vector<int> Ids(const std::string& list) {
   return ids;
 }
 
+// Bytes in the installer's own memory, for messages whose argument is a
+// pointer there; freed when it goes out of scope.
+class RemoteBytes {
+ public:
+  RemoteBytes(const void* bytes, size_t size)
+      : at_(VirtualAllocEx(app, nullptr, size, MEM_COMMIT, PAGE_READWRITE)) {
+    if (at_ != nullptr && bytes != nullptr) WriteProcessMemory(app, at_, bytes, size, nullptr);
+  }
+  ~RemoteBytes() {
+    if (at_ != nullptr) VirtualFreeEx(app, at_, 0, MEM_RELEASE);
+  }
+  RemoteBytes(const RemoteBytes&) = delete;
+  RemoteBytes& operator=(const RemoteBytes&) = delete;
+  LPARAM At() const { return reinterpret_cast<LPARAM>(at_); }
+  bool Read(void* to, size_t size) const {
+    return ReadProcessMemory(app, at_, to, size, nullptr) != FALSE;
+  }
+
+ private:
+  void* at_;
+};
+
+// Every folder of an absolute path, from the top down.
+void MakeFolders(const std::string& path) {
+  for (size_t slash = path.find('\\', 3); ; slash = path.find('\\', slash + 1)) {
+    CreateDirectoryA(path.substr(0, slash).c_str(), nullptr);
+    if (slash == std::string::npos) break;
+  }
+}
+
+// The folder Change button and its browse dialog, modal to the wizard:
+// the folder (made first, so that the dialog can show it) is selected and
+// confirmed; an empty one cancels the dialog.
+void BrowseForFolder(DWORD pid, const std::string& folder) {
+  Click(117);
+  HWND dialog = WaitForTopLevel(pid, "#32770", 10000);
+  Check(dialog != nullptr, "the folder-browse dialog appears");
+  if (dialog == nullptr) return;
+  Check(GetWindow(dialog, GW_OWNER) == form, "the browse dialog is owned by the wizard");
+  Check(!IsWindowEnabled(form), "the wizard is disabled while the dialog is open");
+  if (folder.empty()) {
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  } else {
+    MakeFolders(folder);
+    RemoteBytes path(folder.c_str(), folder.size() + 1);
+    DWORD_PTR result = 0;
+    Check(path.At() != 0 && SendMessageTimeoutA(dialog, BFFM_SETSELECTIONA, TRUE, path.At(),
+                                                SMTO_ABORTIFHUNG, 5000, &result),
+          "folder " + folder + " selected in the dialog");
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+  }
+  for (int waited = 0; waited < 5000 && IsWindow(dialog); waited += 25) Sleep(25);
+  Check(!IsWindow(dialog), "the browse dialog closes");
+  Sleep(200);
+}
+
 // Answers the message box that the installer shows with this button.
 void AnswerMessageBox(DWORD pid, int button) {
   HWND box = WaitForTopLevel(pid, "#32770", 10000);
@@ -324,6 +382,8 @@ void RunStep(const std::string& step, DWORD pid) {
     Check(text == value, "progress line " + std::to_string(id) + " is \"" + text + "\", want \"" + value + "\"");
   } else if (verb == "wait-visible") {
     Check(WaitUntil(IsShown, id, 60000), "control " + std::to_string(id) + " becomes visible");
+  } else if (verb == "browse") {
+    BrowseForFolder(pid, argument);
   } else if (verb == "answer") {
     AnswerMessageBox(pid, id);
   } else if (verb == "shot") {
@@ -354,6 +414,7 @@ int main(int argc, char** argv) {
     return 100;
   }
   CloseHandle(process.hThread);
+  app = process.hProcess;
   const DWORD started = GetTickCount();
   form = WaitForTopLevel(process.dwProcessId, "QuorvelForm", 30000);
   Check(form != nullptr, "the wizard window appears");

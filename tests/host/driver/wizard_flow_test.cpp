@@ -190,6 +190,7 @@ TEST_F(WizardFlowTest, FolderFieldsAreCorrectedWhenLeftAndPicked) {
   EXPECT_EQ(afterEdit, "F:\\Picked\\Demo");
   ASSERT_EQ(host::BrowseCalls().size(), 1u);
   EXPECT_EQ(host::BrowseCalls()[0].startFolder, "C:\\Apps\\Demo");
+  EXPECT_EQ(host::BrowseCalls()[0].owner, host::Forms().back());
 }
 
 // Cancel, Exit and a close request: what each leaves for the end steps.
