@@ -10,6 +10,7 @@
 #include "integration/folders.h"
 #include "integration/registry_entries.h"
 #include "integration/shortcuts.h"
+#include "integration/user_tasks.h"
 #include "payload/ini_document.h"
 #include "platform/shell.h"
 #include "platform/system.h"
@@ -61,9 +62,6 @@ void WriteUninstallLogStep() {
   if (!Setup().NoUninstall) WriteUninstallLog();
 }
 
-// The user tasks (after the start-menu step) and the script (after the
-// uninstall log) join this order when their subsystems exist; until then
-// the list of user-task records stays empty.
 void InstallWithoutWizard() {
   LoadSettings();
   const SetupState& setup = Setup();
@@ -74,6 +72,7 @@ void InstallWithoutWizard() {
   if (setup.Desktop != 0) MakeDesktopShortcutStep();
   // Unchanged, no backslash added: an empty name is the start-menu step's to resolve.
   if (setup.StartMenu) MakeStartMenuStep(setup.StartMenuFolder);
+  RunUserTasks();
   WriteUninstallLogStep();
   RunHelperAfterInstall();
   RemoveExtractDir();

@@ -8,6 +8,7 @@
 #include "driver/install_sequence.h"
 #include "driver/remembered_settings.h"
 #include "integration/folders.h"
+#include "integration/user_tasks.h"
 #include "payload/ascii_case.h"
 #include "payload/ini_document.h"
 #include "payload/pack_reader.h"
@@ -108,6 +109,7 @@ void InstallThroughWizard() {
   }
 
   AddLine(GetText("Install", "Msg6"), false);
+  RunUserTasks();
   WriteUninstallLogStep();
 
   Show(W::ProgressBar, false);

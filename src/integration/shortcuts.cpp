@@ -16,9 +16,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr char kTargetAsIcon[] = "|";
-// Wherever Windows lives, the address shortcut's icon names this file.
-constexpr char kUrlIconFile[] = "C:\\WINDOWS\\system32\\url.dll";
 constexpr int kShowNormal = 1;
 
 // A start-menu shortcut with the installer's fixed show command, description

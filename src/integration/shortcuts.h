@@ -5,6 +5,11 @@
 
 namespace quorvel {
 
+// The icon file that stands for the target's own icon, and the icon of
+// address shortcuts (named so wherever Windows lives).
+inline constexpr char kTargetAsIcon[] = "|";
+inline constexpr char kUrlIconFile[] = "C:\\WINDOWS\\system32\\url.dll";
+
 void CreateShellLink(const std::string& target, const std::string& linkFile,
                      const std::string& workingFolder, const std::string& arguments,
                      int showCommand, const std::string& description, int hotkey,

@@ -10,5 +10,8 @@ namespace quorvel {
 // optional sign, digits up to the first other character; no digits gives 0.
 // Out-of-range values saturate at the 32-bit limits.
 int32_t ParseDecimal(const std::string& text);
+// The same reading, but the value wraps modulo 2^32 instead of saturating,
+// so that "2147483650" and "-2147483646" give the same bits.
+uint32_t ParseDecimalWrapping(const std::string& text);
 
 }  // namespace quorvel

@@ -20,7 +20,8 @@ struct StartedProcess {
 // An empty working folder means the current one. The thread handle is closed.
 bool StartProcess(const std::string& commandLine, const std::string& workingFolder,
                   StartedProcess* started);
-// ShellExecuteExA, verb "Open", SEE_MASK_NOCLOSEPROCESS, SW_SHOWNORMAL.
+// ShellExecuteExA, verb "Open", SEE_MASK_NOCLOSEPROCESS and SEE_MASK_FLAG_NO_UI,
+// SW_SHOWNORMAL.
 bool ShellOpen(const std::string& file, const std::string& parameters,
                const std::string& workingFolder, StartedProcess* started);
 void WaitForProcessEnd(ProcessHandle process);

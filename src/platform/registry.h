@@ -7,7 +7,7 @@
 
 namespace quorvel::platform {
 
-enum class RegRoot { ClassesRoot, CurrentUser, LocalMachine };
+enum class RegRoot { ClassesRoot, CurrentUser, LocalMachine, Users };
 
 constexpr uint32_t kRegSz = 1;  // REG_SZ
 

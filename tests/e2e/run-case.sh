@@ -6,9 +6,14 @@
 # with the expected file.
 #   run-case.sh NAME FIXTURE EXPECTED [--reg FILE] [--sign] [--plant-dll]
 #               [--damage KIND] [--overlay FIXTURE] [--language FILE]
-#               [--wizard STEPS] [--ppi N] -- SETUP ARGUMENTS...
+#               [--wizard STEPS] [--ppi N] [--copy VARIABLE=PATH]
+#               [--inspect "INSPECTOR ARGUMENTS"] -- SETUP ARGUMENTS...
 # --overlay copies a further fixture's files over the product, --language
-# adds a shipped language file to it.
+# adds a shipped language file to it, --copy puts the built file named by
+# an environment variable at PATH in the product (its size and hash, which
+# change with every build, are shown as "built"). --inspect adds the
+# inspector's output for those arguments (a registry tree outside the usual
+# places) to both snapshots.
 # With --wizard the installer runs without arguments on an X display of the
 # case's own, driven by wizard_driver.exe through STEPS; --ppi sets the
 # screen's pixels per inch. With QUORVEL_SHOTS set, the driver's screenshot
@@ -20,12 +25,15 @@ set -u
 name=$1 fixture=$2 expected=$3
 shift 3
 reg="" sign=0 plant=0 damage="" wizard="" ppi="" overlays="" languages=""
+copies=() inspections=()
 while [ $# -gt 0 ]; do
     case "$1" in
         --wizard) wizard=$2; shift 2 ;;
         --overlay) overlays="$overlays $2"; shift 2 ;;
         --language) languages="$languages $2"; shift 2 ;;
         --ppi) ppi=$2; shift 2 ;;
+        --copy) copies+=("$2"); shift 2 ;;
+        --inspect) inspections+=("$2"); shift 2 ;;
         --reg) reg=$2; shift 2 ;;
         --sign) sign=1; shift ;;
         --plant-dll) plant=1; shift ;;
@@ -50,6 +58,13 @@ esac
 for overlay in $overlays; do cp -a "$here/fixtures/$overlay/." "$product/"; done
 for language in $languages; do cp "$here/../../languages/$language" "$product/"; done
 cp "$QUORVEL_HELPER" "$product/DedivOD.exe"
+built_files="^$"  # matches no file line
+for copy in ${copies[@]+"${copies[@]}"}; do
+    built_files="$built_files|\\\\$(basename "${copy#*=}" | sed 's/[.]/[.]/g')"
+    mkdir -p "$(dirname "$product/${copy#*=}")"
+    variable=${copy%%=*}
+    cp "${!variable}" "$product/${copy#*=}" || { echo "--copy $copy failed"; exit 1; }
+done
 # Checked-out files get the checkout's time: give them fixed ones, so that
 # the installed files' times can be expected.
 find "$product" -exec touch -h -d "2021-03-04 05:06:07 UTC" {} +
@@ -122,8 +137,14 @@ export QUORVEL_E2E_WORK="$(wine winepath -w "$work" 2>/dev/null </dev/null | tr 
 export QUORVEL_E2E_RUN_START=$((($(date +%s) - 1 + 11644473600) * 10000000))
 # Extraction folders are named by a new GUID on every run.
 snapshot() {
-    wine "$QUORVEL_INSPECT" snapshot </dev/null 2>/dev/null | tr -d '\r' |
-        sed -E 's/<Temp>\\\{[0-9A-F-]{36}\}/<Temp>\\{extraction folder}/g'
+    {
+        wine "$QUORVEL_INSPECT" snapshot </dev/null 2>/dev/null
+        for inspection in ${inspections[@]+"${inspections[@]}"}; do
+            # Word splitting on purpose: the inspector's arguments.
+            wine "$QUORVEL_INSPECT" $inspection </dev/null 2>/dev/null
+        done
+    } | tr -d '\r' | sed -E 's/<Temp>\\\{[0-9A-F-]{36}\}/<Temp>\\{extraction folder}/g' |
+        sed -E "s/^(file .*($built_files)) size [0-9]+ fnv [0-9a-f]+/\1 built/"
 }
 snapshot >"$work/before.txt"
 if [ -n "$wizard" ]; then

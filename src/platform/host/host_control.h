@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/form.h"
+#include "platform/libraries.h"
 #include "platform/pictures.h"
 #include "platform/registry.h"
 #include "platform/ui.h"
@@ -126,5 +127,10 @@ struct HostImage {
 // The image behind a handle; nullptr when it was never made or is released.
 const HostImage* ImageOf(const platform::Image& image);
 int LiveImages();
+
+// Libraries: the outcome of every later registration of an existing file
+// (default: registered), and the paths of all registration attempts.
+void SetLibraryRegistration(const platform::LibraryRegistration& outcome);
+const std::vector<std::string>& LibraryRegistrations();
 
 }  // namespace quorvel::host

@@ -21,6 +21,7 @@ void ResetSystem();
 void ResetUi();
 void ResetForms();
 void ResetPictures();
+void ResetLibraries();
 
 // ASCII lower case, for the names Windows compares without regard to case.
 std::string FoldCase(const std::string& text);

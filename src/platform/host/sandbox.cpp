@@ -74,6 +74,7 @@ void ResetSandbox(const std::string& root) {
   detail::ResetUi();
   detail::ResetForms();
   detail::ResetPictures();
+  detail::ResetLibraries();
 
   static const char* const kFolders[] = {
       "C:\\WINDOWS\\system32\\",

@@ -50,7 +50,9 @@ bool ShellOpen(const std::string& file, const std::string& parameters,
                const std::string& workingFolder, StartedProcess* started) {
   SHELLEXECUTEINFOA info = {};
   info.cbSize = sizeof info;
-  info.fMask = SEE_MASK_NOCLOSEPROCESS;
+  // No error box of the shell: a file that cannot be opened must not stop
+  // an installation without windows; the caller records the failure.
+  info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
   info.lpVerb = "Open";
   info.lpFile = file.c_str();
   info.lpParameters = OrNull(parameters);

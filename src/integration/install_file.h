@@ -1,0 +1,19 @@
+// System integration: a single file of the extraction folder copied to a
+// place of the product's choosing (the copy and run tasks). A destination
+// that exists is never overwritten without the user's answer, and never
+// left half written.
+#pragma once
+#include <string>
+
+namespace quorvel {
+
+// Yes when the file was copied without asking or the user chose to replace
+// it; no when the destination stays as it was.
+bool InstallFile(const std::string& source, const std::string& destination);
+
+// Copies `source` to a temporary file beside `destination`, which then
+// takes the destination's place in one step; a failure is recorded and
+// leaves the destination as it was.
+bool CopyFileSafely(const std::string& source, const std::string& destination);
+
+}  // namespace quorvel

@@ -1,0 +1,32 @@
+// Win32 platform layer, libraries: the in-process registration of a
+// component library.
+#include <windows.h>
+
+#include "platform/libraries.h"
+
+namespace quorvel::platform {
+
+namespace {
+using RegisterEntry = HRESULT(STDAPICALLTYPE*)();
+}  // namespace
+
+LibraryRegistration RegisterLibrary(const std::string& path) {
+  // No "missing file" box of Windows for a library or a dependency that is
+  // not there: the installer may run without any window.
+  const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  HMODULE library = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  SetErrorMode(oldMode);
+  if (library == nullptr) return {LibraryOutcome::NotLoaded, 0};
+  auto entry = reinterpret_cast<RegisterEntry>(
+      reinterpret_cast<void*>(GetProcAddress(library, "DllRegisterServer")));
+  LibraryRegistration result{LibraryOutcome::NoEntry, 0};
+  if (entry != nullptr) {
+    const HRESULT code = entry();
+    result = {SUCCEEDED(code) ? LibraryOutcome::Registered : LibraryOutcome::Failed,
+              static_cast<int32_t>(code)};
+  }
+  FreeLibrary(library);
+  return result;
+}
+
+}  // namespace quorvel::platform
