@@ -17,7 +17,9 @@ void RunEndSteps(bool cancelled) {
   CloseWizardWindow();
   if (!cancelled) RunHelperAfterInstall();
   RemoveExtractDir();
-  if (setup.Reboot) {
+  // A file waiting for the next start of Windows asks as Reboot does; the
+  // program is not started, as its new files are not all in place yet.
+  if (setup.Reboot || setup.RestartScheduled) {
     platform::PromptForRestart();
     return;
   }

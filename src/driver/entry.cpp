@@ -15,6 +15,8 @@
 #include "driver/wizard_flow.h"
 #include "state/setup_state.h"
 #include "integration/path_text.h"
+#include "integration/safe_write.h"
+#include "payload/ini_document.h"
 #include "payload/pack_reader.h"
 #include "platform/files.h"
 #include "platform/processes.h"
@@ -81,6 +83,9 @@ void RemoveExtractDir() {
 
 int RunSetup() {
   SetupState& setup = Setup();
+  // Every INI file the installation writes (uninstall.dat, INI values) is
+  // replaced whole, and queued when a program holds it.
+  IniUseFileWriter(SafeFileWriter);
   ParseCommandLine(platform::CommandLineText());
 
   setup.ExtractDir = platform::TemporaryFolder() + platform::NewGuidText() + "\\";

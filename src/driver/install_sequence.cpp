@@ -9,6 +9,7 @@
 #include "state/setup_state.h"
 #include "integration/folders.h"
 #include "integration/registry_entries.h"
+#include "integration/safe_write.h"
 #include "integration/shortcuts.h"
 #include "integration/user_tasks.h"
 #include "payload/ini_document.h"
@@ -29,7 +30,7 @@ void CopyProgramFiles(PackProgressCallback progress, void (*beginProgress)(uint6
   PackOpen(setup.ExtractDir + "setup.pck", progress);
   if (progress != nullptr && beginProgress != nullptr) beginProgress(PackTotalSize());
   // Damaged entries of the inner pack are not written; the sequence goes on.
-  PackExtractAll(setup.InstallDir, setup.NoCopyExt);
+  PackExtractAll(setup.InstallDir, setup.NoCopyExt, SafeFileWriter);
 }
 
 void ReadAuthorAndEMail() {
@@ -76,7 +77,7 @@ void InstallWithoutWizard() {
   WriteUninstallLogStep();
   RunHelperAfterInstall();
   RemoveExtractDir();
-  if (setup.Reboot) platform::PromptForRestart();
+  if (setup.Reboot || setup.RestartScheduled) platform::PromptForRestart();
 }
 
 }  // namespace quorvel

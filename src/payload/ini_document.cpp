@@ -96,12 +96,10 @@ IniDocument::~IniDocument() { Close(); }
 int IniDocument::Open(const std::string& path) {
   Close();
   open_ = true;
+  path_ = path;
   file_ = platform::OpenFile(path, platform::FileAccess::ReadWrite);
   if (!file_) file_ = platform::OpenFile(path, platform::FileAccess::Read);
-  if (!file_) {
-    rememberedPath_ = path;
-    return 0;
-  }
+  if (!file_) return 0;
   uint64_t size = 0;
   std::string content;
   bool readWhole = platform::FileSizeOf(file_, &size) && size <= kMaxFileSize;
@@ -277,37 +275,38 @@ std::string IniDocument::CanonicalContent() const {
   return content;
 }
 
-void IniDocument::WriteBack() {
+bool IniDocument::WriteBack() {
+  // A file that exists but could not be read: the document never held its
+  // entries, and writing only the new keys would lose them.
+  const bool readFile = file_ != nullptr;
+  if (file_) platform::CloseFile(file_);  // our own handle would block the replacement
+  file_ = nullptr;
+  if (!readFile && platform::FindEntryExists(path_)) return false;
   std::string content;
   try {
     content = CanonicalContent();
   } catch (const std::bad_alloc&) {
-    return;  // the file keeps its old content
+    return false;  // the file keeps its old content
   }
-  if (content.size() > UINT32_MAX) return;
-  if (!file_ && !rememberedPath_.empty()) {
-    file_ = platform::OpenFile(rememberedPath_, platform::FileAccess::ReadWriteCreate);
-  }
-  if (!file_) return;
-  if (platform::SeekFile(file_, 0) &&
-      platform::WriteExact(file_, content.data(), static_cast<uint32_t>(content.size()))) {
-    platform::TruncateAtPosition(file_);
-  }
+  if (content.size() > UINT32_MAX) return false;
+  return writer_(path_, content.data(), static_cast<uint32_t>(content.size()), nullptr);
 }
 
-void IniDocument::Close() {
-  if (open_ && modified_ && !writeBackBlocked_) WriteBack();
+bool IniDocument::Close() {
+  const bool due = open_ && modified_;
+  const bool written = due && !writeBackBlocked_ && WriteBack();
   if (file_) platform::CloseFile(file_);
   file_ = nullptr;
   open_ = false;
   writeBackBlocked_ = false;
-  rememberedPath_.clear();
+  path_.clear();
   modified_ = false;
   utf8_ = false;
   currentGroup_ = -1;
   groupPending_ = false;
   pendingGroup_.clear();
   entries_.clear();
+  return !due || written;
 }
 
 namespace {
@@ -331,6 +330,7 @@ void IniWriteString(const std::string& key, const std::string& value) {
 void IniWriteNumber(const std::string& key, int32_t value) {
   ProcessDocument().WriteNumber(key, value);
 }
-void IniClose() { ProcessDocument().Close(); }
+bool IniClose() { return ProcessDocument().Close(); }
+void IniUseFileWriter(FileWriter writer) { ProcessDocument().UseFileWriter(writer); }
 
 }  // namespace quorvel

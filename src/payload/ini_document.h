@@ -1,12 +1,14 @@
 // Payload: the INI text format of the installer's own files. IniDocument
 // parses one file into an ordered entry list, reads and writes keys, and
-// rewrites the file canonically on close when anything was written. The
-// Ini* functions act on the one process-wide document.
+// rewrites the file canonically on close when anything was written, by way
+// of a complete file beside it (payload/file_replacement.h). The Ini*
+// functions act on the one process-wide document.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "payload/file_replacement.h"
 #include "platform/files.h"
 
 namespace quorvel {
@@ -24,7 +26,9 @@ class IniDocument {
   int32_t ReadNumber(const std::string& key, int32_t defaultValue);
   void WriteString(const std::string& key, const std::string& value);
   void WriteNumber(const std::string& key, int32_t value);
-  void Close();
+  // False when a write-back was due and the file did not take it.
+  bool Close();
+  void UseFileWriter(FileWriter writer) { writer_ = writer; }
 
  private:
   enum class Kind { Group, Comment, Key };
@@ -38,14 +42,16 @@ class IniDocument {
   size_t InsertPosition() const;
   std::string ToStored(const std::string& text) const;
   std::string CanonicalContent() const;
-  void WriteBack();
+  bool WriteBack();
 
   platform::FileHandle file_ = nullptr;
   bool open_ = false;
   // Set when the file's content could not be read whole: a write-back would
   // then replace entries the document never held.
   bool writeBackBlocked_ = false;
-  std::string rememberedPath_;
+  // Kept also when the file failed to open, so that a write can create it.
+  std::string path_;
+  FileWriter writer_ = ReplaceFileNow;
   bool modified_ = false;
   bool utf8_ = false;
   int currentGroup_ = -1;  // index of the current group entry; -1 = top of the file
@@ -60,6 +66,8 @@ std::string IniReadString(const std::string& key, const std::string& defaultValu
 int32_t IniReadNumber(const std::string& key, int32_t defaultValue);
 void IniWriteString(const std::string& key, const std::string& value);
 void IniWriteNumber(const std::string& key, int32_t value);
-void IniClose();
+bool IniClose();
+// How the process-wide document writes back (the installer queues held files).
+void IniUseFileWriter(FileWriter writer);
 
 }  // namespace quorvel

@@ -1,7 +1,8 @@
 // Payload: PackReader reads a pack's trailer and directory, checks that they
 // describe the file, and extracts the entries in order with one read, one
 // decode and one write each. An entry is decoded before its file is
-// created, so a damaged block never leaves a partial file behind.
+// written, and written beside the old one before it replaces it, so
+// neither a damaged block nor a failed write costs an existing file.
 #include "payload/pack_reader.h"
 
 #include <memory>
@@ -236,7 +237,7 @@ int PackReader::Open(const std::string& packPath, PackProgressCallback callback)
 }
 
 ExtractReport PackReader::ExtractAll(const std::string& targetFolder,
-                                     const std::string& noCopyList) {
+                                     const std::string& noCopyList, FileWriter writer) {
   ExtractReport report;
   const std::string target =
       (!targetFolder.empty() && targetFolder.back() == '\\') ? targetFolder : targetFolder + "\\";
@@ -266,9 +267,11 @@ ExtractReport PackReader::ExtractAll(const std::string& targetFolder,
         report.packUnreadable = true;
         break;
       }
+      const FileTimes times{entry.creationTime, entry.lastWriteTime};
       if (result == DataResult::Damaged) {
         report.damaged.push_back(entry.name);
-      } else if (result == DataResult::NoMemory || !WriteEntryFile(path, entry, data.get())) {
+      } else if (result == DataResult::NoMemory ||
+                 !writer(path, data.get(), entry.unpackedSize, &times)) {
         report.unwritten.push_back(entry.name);
       }
     }
@@ -286,17 +289,6 @@ ExtractReport PackReader::ExtractAll(const std::string& targetFolder,
   current_ = nullptr;
   platform::CloseFile(pack);
   return report;
-}
-
-// Replaces any file of that name; a write that fails leaves no partial file.
-bool PackReader::WriteEntryFile(const std::string& path, const PackEntry& entry, const uint8_t* data) {
-  platform::FileHandle file = platform::OpenFile(path, platform::FileAccess::CreateAlways);
-  if (file == nullptr) return false;
-  const bool written = entry.unpackedSize == 0 || platform::WriteExact(file, data, entry.unpackedSize);
-  if (written) platform::SetFileTimes(file, entry.creationTime, entry.lastWriteTime);
-  platform::CloseFile(file);
-  if (!written) platform::DeleteOneFile(path);
-  return written;
 }
 
 std::vector<std::string> PackReader::VerifyAll() {
@@ -330,8 +322,9 @@ int PackOpen(const std::string& packPath, PackProgressCallback callback) {
   return ProcessReader().Open(packPath, callback);
 }
 uint64_t PackTotalSize() { return ProcessReader().TotalSize(); }
-ExtractReport PackExtractAll(const std::string& targetFolder, const std::string& noCopyList) {
-  return ProcessReader().ExtractAll(targetFolder, noCopyList);
+ExtractReport PackExtractAll(const std::string& targetFolder, const std::string& noCopyList,
+                             FileWriter writer) {
+  return ProcessReader().ExtractAll(targetFolder, noCopyList, writer);
 }
 const PackEntry* PackCurrentEntry() { return ProcessReader().CurrentEntry(); }
 

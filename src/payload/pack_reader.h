@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "payload/file_replacement.h"
 #include "platform/files.h"
 
 namespace quorvel {
@@ -26,7 +27,7 @@ using PackProgressCallback = void (*)();
 struct ExtractReport {
   std::vector<std::string> damaged;    // block failed to decode or decoded short: not written
   std::vector<std::string> unsafe;     // name would leave the target folder: not extracted
-  std::vector<std::string> unwritten;  // the file or its folder could not be created
+  std::vector<std::string> unwritten;  // the file or its folder could not be written: the old one stays
   bool packUnreadable = false;         // the pack file could not be opened or read
   bool Clean() const {
     return damaged.empty() && unsafe.empty() && unwritten.empty() && !packUnreadable;
@@ -44,7 +45,10 @@ class PackReader {
   // data counts as damaged. For the installer's own outer pack.
   void RequireVerifiedBlocks() { verifiedBlocks_ = true; }
   uint64_t TotalSize() const { return total_; }
-  ExtractReport ExtractAll(const std::string& targetFolder, const std::string& noCopyList);
+  // Each file goes to disk through `writer`, which never leaves a
+  // partial file; the installation passes one that also queues held files.
+  ExtractReport ExtractAll(const std::string& targetFolder, const std::string& noCopyList,
+                           FileWriter writer = ReplaceFileNow);
   // Decodes every entry without writing anything: the names of the damaged ones.
   std::vector<std::string> VerifyAll();
 
@@ -56,7 +60,6 @@ class PackReader {
  private:
   void ForgetDirectory();
   bool ReadDirectory(platform::FileHandle file);
-  bool WriteEntryFile(const std::string& path, const PackEntry& entry, const uint8_t* data);
 
   std::string path_;
   PackProgressCallback callback_ = nullptr;
@@ -72,7 +75,8 @@ class PackReader {
 // The process-wide reader the installer uses.
 int PackOpen(const std::string& packPath, PackProgressCallback callback);
 uint64_t PackTotalSize();
-ExtractReport PackExtractAll(const std::string& targetFolder, const std::string& noCopyList);
+ExtractReport PackExtractAll(const std::string& targetFolder, const std::string& noCopyList,
+                             FileWriter writer = ReplaceFileNow);
 const PackEntry* PackCurrentEntry();
 
 }  // namespace quorvel

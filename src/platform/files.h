@@ -17,6 +17,7 @@ enum class FileAccess {
   ReadWrite,         // open existing, read and write, shared for reading only
   ReadWriteCreate,   // open or create, read and write, shared for reading only
   CreateAlways,      // create, replacing an existing file; write only
+  CreateNew,         // create; fails when the name exists; write only
 };
 
 FileHandle OpenFile(const std::string& path, FileAccess access);

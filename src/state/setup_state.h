@@ -39,6 +39,9 @@ struct SetupState {
   std::string InstallDir, StartMenuDir, DesktopLink, Date, Author, EMail;
   std::vector<std::string> UserTaskRecords;
   std::vector<Failure> Failures;
+  // A file waits beside its target, held by a running program, to replace
+  // it at the next start of Windows: the run ends with the restart question.
+  bool RestartScheduled = false;
 };
 
 // The one process-wide run state.

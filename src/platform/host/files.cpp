@@ -119,6 +119,7 @@ FileHandle OpenFile(const std::string& path, FileAccess access) {
     case FileAccess::ReadWrite: flags = O_RDWR; break;
     case FileAccess::ReadWriteCreate: flags = O_RDWR | O_CREAT; break;
     case FileAccess::CreateAlways: flags = O_WRONLY | O_CREAT | O_TRUNC; break;
+    case FileAccess::CreateNew: flags = O_WRONLY | O_CREAT | O_EXCL; break;
   }
   std::string hostPath = host::HostPath(path);
   struct stat before;

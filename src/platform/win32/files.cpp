@@ -63,6 +63,10 @@ FileHandle OpenFile(const std::string& path, FileAccess access) {
       desired = GENERIC_WRITE;
       disposition = CREATE_ALWAYS;
       break;
+    case FileAccess::CreateNew:
+      desired = GENERIC_WRITE;
+      disposition = CREATE_NEW;
+      break;
   }
   HANDLE file = CreateFileA(path.c_str(), desired, share, nullptr, disposition,
                             FILE_ATTRIBUTE_NORMAL, nullptr);

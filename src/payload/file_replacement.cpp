@@ -1,0 +1,83 @@
+// Payload: files replaced by way of a complete temporary file beside them,
+// through the platform layer's one-step replacement (MoveFileExA).
+#include "payload/file_replacement.h"
+
+#include "platform/files.h"
+
+namespace quorvel {
+namespace {
+
+constexpr unsigned kNameAttempts = 1000;
+const char kHexDigits[] = "0123456789ABCDEF";
+
+std::string FolderOf(const std::string& path) {
+  const size_t cut = path.find_last_of("\\/");
+  return cut == std::string::npos ? "" : path.substr(0, cut + 1);
+}
+
+// Short, so that a target near the length limit still has a temporary;
+// the counter runs on through the whole run, so names are not tried twice.
+std::string CandidateName(const std::string& folder) {
+  static unsigned counter = 0;
+  const unsigned number = counter++ & 0xFFFF;
+  std::string name = folder + "~qv";
+  for (int shift = 12; shift >= 0; shift -= 4) name += kHexDigits[(number >> shift) & 0xF];
+  return name + ".tmp";
+}
+
+// Writes everything, sets the times and checks the size on disk.
+bool FillFile(platform::FileHandle file, const void* data, uint32_t size,
+              const FileTimes* times) {
+  uint64_t written = 0;
+  return (size == 0 || platform::WriteExact(file, data, size)) &&
+         (times == nullptr || platform::SetFileTimes(file, times->creation, times->lastWrite)) &&
+         platform::FileSizeOf(file, &written) && written == size;
+}
+
+}  // namespace
+
+std::string TemporaryNameBeside(const std::string& target) {
+  const std::string folder = FolderOf(target);
+  std::string name = CandidateName(folder);
+  for (unsigned attempt = 1; attempt < kNameAttempts && platform::FindEntryExists(name); ++attempt)
+    name = CandidateName(folder);
+  return name;
+}
+
+ReplaceResult PutInPlace(const std::string& temporary, const std::string& target,
+                         bool queueWhenHeld) {
+  switch (platform::ReplaceTargetFile(temporary, target)) {
+    case platform::ReplaceOutcome::Replaced:
+      return ReplaceResult::Written;
+    case platform::ReplaceOutcome::InUse:
+      if (queueWhenHeld && platform::ReplaceTargetFileAtRestart(temporary, target))
+        return ReplaceResult::AtRestart;
+      break;
+    case platform::ReplaceOutcome::Refused:
+      break;
+  }
+  platform::DeleteOneFile(temporary);
+  return ReplaceResult::Failed;
+}
+
+ReplaceResult ReplaceFileWith(const std::string& target, const void* data, uint32_t size,
+                              const FileTimes* times, bool queueWhenHeld) {
+  const std::string temporary = TemporaryNameBeside(target);
+  // CreateNew: a name taken meanwhile by someone else is never overwritten.
+  platform::FileHandle file = platform::OpenFile(temporary, platform::FileAccess::CreateNew);
+  if (file == nullptr) return ReplaceResult::Failed;
+  const bool filled = FillFile(file, data, size, times);
+  platform::CloseFile(file);
+  if (!filled) {
+    platform::DeleteOneFile(temporary);
+    return ReplaceResult::Failed;
+  }
+  return PutInPlace(temporary, target, queueWhenHeld);
+}
+
+bool ReplaceFileNow(const std::string& target, const void* data, uint32_t size,
+                    const FileTimes* times) {
+  return ReplaceFileWith(target, data, size, times, false) == ReplaceResult::Written;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,44 @@
+// Payload: how a finished file reaches the disk without losing the one it
+// replaces. It is written beside its target under a temporary name in the
+// same folder, checked, and then takes the target's place in one step, so
+// the target is always the old file or the new one, never a mix; a failure
+// at any point leaves the old file byte for byte and no temporary behind.
+// The pack reader and the INI document write through a FileWriter.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace quorvel {
+
+struct FileTimes {
+  uint64_t creation = 0, lastWrite = 0;  // FILETIME
+};
+
+enum class ReplaceResult {
+  Written,    // the target is the new file
+  AtRestart,  // a program holds the target: the new file waits beside it
+              // and replaces it at the next start of Windows
+  Failed,     // the target is as it was (or still missing)
+};
+
+// A name in the folder of `target` that nothing has now.
+std::string TemporaryNameBeside(const std::string& target);
+// The complete file `temporary` takes the place of `target`. A held target
+// with `queueWhenHeld` gives AtRestart; otherwise every failure removes
+// `temporary` and gives Failed.
+ReplaceResult PutInPlace(const std::string& temporary, const std::string& target,
+                         bool queueWhenHeld);
+// `size` bytes (and the times, when given) as the file `target`, by way of
+// a temporary file beside it.
+ReplaceResult ReplaceFileWith(const std::string& target, const void* data, uint32_t size,
+                              const FileTimes* times, bool queueWhenHeld);
+
+// How a reader writes a whole file; true when the file is (or will be at
+// the next start of Windows) the new one.
+using FileWriter = bool (*)(const std::string& target, const void* data, uint32_t size,
+                            const FileTimes* times);
+// ReplaceFileWith without the queue: a held target counts as failed.
+bool ReplaceFileNow(const std::string& target, const void* data, uint32_t size,
+                    const FileTimes* times);
+
+}  // namespace quorvel
