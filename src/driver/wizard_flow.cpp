@@ -15,6 +15,7 @@
 #include "platform/shell.h"
 #include "state/setup_state.h"
 #include "wizard/document_display.h"
+#include "wizard/pictures.h"
 #include "wizard/text_table.h"
 #include "wizard/wizard_window.h"
 
@@ -50,6 +51,12 @@ void LoadFirstDocument(W editor, const std::string& name) {
   else if (FileExists(base + ".txt", false)) LoadDocument(editor, base + ".txt");
 }
 
+// A picture goes into its control only when its file is there and reads;
+// otherwise the control stays empty.
+void ShowPicture(W control, const std::string& path) {
+  if (path.empty() || !FileExists(path, false)) return;
+  SetImage(control, LoadPicture(path));
+}
 
 void Prepare(WizardRun& run) {
   SetupState& setup = Setup();
@@ -73,6 +80,8 @@ void Prepare(WizardRun& run) {
   SetChecked(W::DesktopIconCheckbox, setup.Desktop != 0);
   if (!isProgram) Show(W::DesktopIconCheckbox, false);
   SetText(W::StatusLabel, GetText("Install", "Msg0") + " " + setup.PrgSize);
+  ShowPicture(W::SideImage, SideImageFile(setup.ExtractDir, setup.Bitmap));
+  ShowPicture(W::HeaderIcon, HeaderIconFile(setup.ExtractDir));
   AddSeparatorLine();
 
   const std::string rurozav = setup.ExtractDir + "RurozAV.exe";

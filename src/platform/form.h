@@ -83,6 +83,9 @@ void ReplaceListLine(FormHandle form, int id, int index, const std::string& text
 // Progress bar: the minimum stays 0; any 64-bit range is shown in proportion.
 void SetProgressMaximum(FormHandle form, int id, uint64_t maximum);
 void SetProgressPosition(FormHandle form, int id, uint64_t position);
+// The control shows the image from its top-left corner and takes its size;
+// on a finer screen a smoothed copy scaled with the layout (the form's own,
+// released with it). The caller keeps the image and frees it after the form.
 void SetControlImage(FormHandle form, int id, const Image& image);
 // Streams the file into a Rich Edit box, replacing its content: rich text
 // or plain 8-bit text. Nothing changes when the file does not open.

@@ -3,6 +3,8 @@
 // building in creation order, and the role-based operations on it.
 #include "wizard/wizard_window.h"
 
+#include <vector>
+
 #include "wizard/text_table.h"
 
 namespace quorvel {
@@ -35,8 +37,9 @@ struct Row {
   bool hiddenAtStart;
 };
 
-// In creation order, which is the Tab order. The separator line comes last,
-// added by the flow.
+// In creation order, which is the Tab order. The header icon is white like
+// its band, so that the free corners of an icon show the band's white. The
+// separator line comes last, added by the flow.
 const Row kRows[] = {
     {W::WelcomePage, ControlKind::Panel, W::WelcomePage, {130, 0, 350, 300}, 0, true, false},
     {W::WelcomeTitle, ControlKind::CentredText, W::WelcomePage, {10, 10, 330, 60}, 5, true, false},
@@ -46,7 +49,7 @@ const Row kRows[] = {
     {W::HeaderBand, ControlKind::Panel, W::HeaderBand, {0, 0, 480, 48}, 0, true, true},
     {W::HeaderTitle, ControlKind::Text, W::HeaderBand, {10, 10, 415, 15}, 2, true, false},
     {W::HeaderMessage, ControlKind::Text, W::HeaderBand, {20, 25, 405, 15}, 1, true, false},
-    {W::HeaderIcon, ControlKind::Image, W::HeaderBand, {440, 9, 32, 32}, 0, false, false},
+    {W::HeaderIcon, ControlKind::Image, W::HeaderBand, {440, 9, 32, 32}, 0, true, false},
     {W::LicencePage, ControlKind::SunkenPanel, W::LicencePage, {0, 50, 480, 250}, 0, false, true},
     {W::LicenceEditor, ControlKind::RichText, W::LicencePage, {10, 10, 455, 190}, 0, false, false},
     {W::AcceptOption, ControlKind::RadioButton, W::LicencePage, {10, 208, 455, 15}, 3, false, false},
@@ -109,6 +112,14 @@ std::string InitialText(W control) {
 
 platform::FormHandle theWindow = nullptr;
 
+// Image controls show an image without owning it: the window keeps the
+// images it was given and releases them once it is gone.
+struct ShownImage {
+  W control;
+  platform::Image image;
+};
+std::vector<ShownImage> shownImages;
+
 int Id(W control) { return ControlId(control); }
 
 }  // namespace
@@ -155,6 +166,8 @@ platform::FormHandle WizardWindow() { return theWindow; }
 void CloseWizardWindow() {
   if (theWindow != nullptr) platform::CloseForm(theWindow);
   theWindow = nullptr;
+  for (const ShownImage& shown : shownImages) platform::ReleaseImage(shown.image);
+  shownImages.clear();
 }
 
 void Show(W control, bool shown) { platform::ShowControl(theWindow, Id(control), shown); }
@@ -180,7 +193,16 @@ void SetProgressPosition(uint64_t position) {
   platform::SetProgressPosition(theWindow, Id(W::ProgressBar), position);
 }
 void SetImage(W control, const platform::Image& image) {
+  if (image.Empty()) return;
   platform::SetControlImage(theWindow, Id(control), image);
+  for (ShownImage& shown : shownImages) {
+    if (shown.control == control) {
+      platform::ReleaseImage(shown.image);
+      shown.image = image;
+      return;
+    }
+  }
+  shownImages.push_back(ShownImage{control, image});
 }
 bool EditorIsEmpty(W editor) { return platform::RichTextIsEmpty(theWindow, Id(editor)); }
 

@@ -31,6 +31,8 @@ void AddProgressLine(const std::string& text);
 void ReplaceProgressLine(int index, const std::string& text);
 void SetProgressMaximum(uint64_t maximum);
 void SetProgressPosition(uint64_t position);
+// The window takes the image over: it is released when the window closes
+// (or when the control gets another).
 void SetImage(WizardControl control, const platform::Image& image);
 bool EditorIsEmpty(WizardControl editor);
 

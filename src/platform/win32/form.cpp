@@ -31,6 +31,7 @@ struct Control {
   ControlKind kind;
   bool white = false;
   bool colourRegistered = false;
+  Image scaledImage;  // owned: the image as a finer screen shows it
 };
 
 struct FormState {
@@ -105,6 +106,42 @@ void ChooseDefaultFont(FormState& state) {
   if (scaled == nullptr) return;
   state.defaultFont = scaled;
   state.ownsDefaultFont = true;
+}
+
+// A picture on a finer screen is scaled with the layout, smoothed, so that
+// it fills the place made for it; at 96 ppi it is shown as it is.
+HBITMAP ScaledBitmap(const Image& image, int width, int height) {
+  HDC screen = GetDC(nullptr);
+  if (screen == nullptr) return nullptr;
+  HBITMAP scaled = CreateCompatibleBitmap(screen, width, height);
+  HDC from = CreateCompatibleDC(screen), to = CreateCompatibleDC(screen);
+  bool drawn = false;
+  if (scaled != nullptr && from != nullptr && to != nullptr) {
+    HGDIOBJ oldFrom = SelectObject(from, image.handle), oldTo = SelectObject(to, scaled);
+    SetStretchBltMode(to, HALFTONE);
+    SetBrushOrgEx(to, 0, 0, nullptr);  // as HALFTONE needs after the mode is set
+    drawn = StretchBlt(to, 0, 0, width, height, from, 0, 0, image.width, image.height, SRCCOPY);
+    SelectObject(from, oldFrom);
+    SelectObject(to, oldTo);
+  }
+  if (from != nullptr) DeleteDC(from);
+  if (to != nullptr) DeleteDC(to);
+  ReleaseDC(nullptr, screen);
+  if (!drawn && scaled != nullptr) {
+    DeleteObject(scaled);
+    scaled = nullptr;
+  }
+  return scaled;
+}
+
+Image ScaledImage(const FormState& state, const Image& image) {
+  const int width = Scale(state, image.width), height = Scale(state, image.height);
+  if (image.kind == ImageKind::Icon) {
+    HANDLE icon = CopyImage(image.handle, IMAGE_ICON, width, height, 0);
+    return icon == nullptr ? Image{} : Image{icon, ImageKind::Icon, width, height};
+  }
+  HBITMAP bitmap = ScaledBitmap(image, width, height);
+  return bitmap == nullptr ? Image{} : Image{bitmap, ImageKind::Bitmap, width, height};
 }
 
 void Queue(FormState* state, FormEventKind kind, int control) {
@@ -351,7 +388,7 @@ bool AddControl(FormHandle form, const ControlSpec& spec) {
       Scale(*state, spec.rect.height), parent,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), GetModuleHandleA(nullptr), nullptr);
   if (control == nullptr) return false;
-  state->controls[spec.id] = Control{control, spec.kind, spec.white, spec.colourRegistered};
+  state->controls[spec.id] = Control{control, spec.kind, spec.white, spec.colourRegistered, Image{}};
   state->ids[control] = spec.id;
 
   HFONT font = spec.font > 0 && spec.font <= static_cast<int>(state->fonts.size())
@@ -392,6 +429,9 @@ void CloseForm(FormHandle form) {
   FormState* state = StateOf(form);
   if (state == nullptr) return;
   if (state->window != nullptr && !state->closed) DestroyWindow(state->window);
+  for (auto& [id, control] : state->controls) {
+    if (!control.scaledImage.Empty()) ReleaseImage(control.scaledImage);
+  }
   for (HFONT font : state->fonts) DeleteObject(font);
   if (state->ownsDefaultFont) DeleteObject(state->defaultFont);
   DeleteObject(state->whiteBrush);
@@ -465,15 +505,25 @@ void SetProgressPosition(FormHandle form, int id, uint64_t position) {
 }
 
 void SetControlImage(FormHandle form, int id, const Image& image) {
+  FormState* state = StateOf(form);
   HWND control = WindowOf(form, id);
   if (control == nullptr || image.Empty()) return;
-  const bool icon = image.kind == ImageKind::Icon;
+  Control& item = state->controls[id];
+  Image shown = image;
+  Image scaled;
+  if (state->pixelsPerInch != kBasePixelsPerInch) scaled = ScaledImage(*state, image);
+  if (!scaled.Empty()) shown = scaled;
+  const bool icon = shown.kind == ImageKind::Icon;
   LONG_PTR style = GetWindowLongPtrA(control, GWL_STYLE) & ~static_cast<LONG_PTR>(SS_TYPEMASK);
   SetWindowLongPtrA(control, GWL_STYLE, style | (icon ? SS_ICON | SS_REALSIZEIMAGE : SS_BITMAP));
   SendMessageA(control, STM_SETIMAGE, icon ? IMAGE_ICON : IMAGE_BITMAP,
-               reinterpret_cast<LPARAM>(image.handle));
-  // Drawn unscaled from the top-left corner: the control takes the image's size.
-  SetWindowPos(control, nullptr, 0, 0, image.width, image.height,
+               reinterpret_cast<LPARAM>(shown.handle));
+  // The copy of an earlier image is no longer shown.
+  if (!item.scaledImage.Empty()) ReleaseImage(item.scaledImage);
+  item.scaledImage = scaled;
+  // Drawn unstretched from the top-left corner: the control takes the size
+  // of what it shows.
+  SetWindowPos(control, nullptr, 0, 0, shown.width, shown.height,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -182,11 +182,19 @@ const Expected kLayout[] = {
     {138, "Static", 0, {0, 300, 483, 2}},
 };
 
-void CheckLayout() {
+int ScreenPixelsPerInch() {
   HDC screen = GetDC(nullptr);
   const int ppi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
-  auto scale = [ppi](int value) { return MulDiv(value, ppi, 96); };
+  return ppi;
+}
+
+// A length of the 96-ppi layout on this screen.
+int Scaled(int value) { return MulDiv(value, ScreenPixelsPerInch(), 96); }
+
+void CheckLayout() {
+  const int ppi = ScreenPixelsPerInch();
+  auto scale = Scaled;
   RECT client;
   GetClientRect(form, &client);
   Check(client.right == scale(480) && client.bottom == scale(335),
@@ -257,6 +265,18 @@ std::vector<int> Ids(const std::string& list) {
     start = comma + 1;
   }
   return ids;
+}
+
+// The image an image control shows, as a bitmap or as an icon; nullptr for none.
+LRESULT ImageOf(HWND control) {
+  if (control == nullptr) return 0;
+  DWORD_PTR image = 0;
+  for (WPARAM type : {IMAGE_BITMAP, IMAGE_ICON}) {
+    if (SendMessageTimeoutA(control, STM_GETIMAGE, type, 0, SMTO_ABORTIFHUNG, 5000, &image) &&
+        image != 0)
+      return static_cast<LRESULT>(image);
+  }
+  return 0;
 }
 
 // Bytes in the installer's own memory, for messages whose argument is a
@@ -382,6 +402,23 @@ void RunStep(const std::string& step, DWORD pid) {
     Check(text == value, "progress line " + std::to_string(id) + " is \"" + text + "\", want \"" + value + "\"");
   } else if (verb == "wait-visible") {
     Check(WaitUntil(IsShown, id, 60000), "control " + std::to_string(id) + " becomes visible");
+  } else if (verb == "image") {
+    // image:ID=WxH: an image is shown and the control has taken its size,
+    // scaled with the layout.
+    HWND control = Control(id);
+    RECT rect = {};
+    if (control != nullptr) GetWindowRect(control, &rect);
+    const size_t x = value.find('x');
+    const std::string want = std::to_string(Scaled(std::atoi(value.c_str()))) + "x" +
+                             std::to_string(Scaled(std::atoi(value.c_str() + x + 1)));
+    const std::string size =
+        std::to_string(rect.right - rect.left) + "x" + std::to_string(rect.bottom - rect.top);
+    Check(ImageOf(control) != 0, "control " + std::to_string(id) + " shows an image");
+    Check(size == want, "image control " + std::to_string(id) + " is " + size + ", want " + want);
+  } else if (verb == "no-image") {
+    for (int each : Ids(argument))
+      Check(Control(each) != nullptr && ImageOf(Control(each)) == 0,
+            "control " + std::to_string(each) + " shows no image");
   } else if (verb == "browse") {
     BrowseForFolder(pid, argument);
   } else if (verb == "answer") {

@@ -14,6 +14,7 @@
 #include "host/driver/driver_fixture.h"
 #include "platform/host/host_form.h"
 #include "state/setup_state.h"
+#include "unit/wizard/picture_files.h"
 #include "wizard/wizard_controls.h"
 
 namespace quorvel {
@@ -191,6 +192,51 @@ TEST_F(WizardFlowTest, FolderFieldsAreCorrectedWhenLeftAndPicked) {
   ASSERT_EQ(host::BrowseCalls().size(), 1u);
   EXPECT_EQ(host::BrowseCalls()[0].startFolder, "C:\\Apps\\Demo");
   EXPECT_EQ(host::BrowseCalls()[0].owner, host::Forms().back());
+}
+
+// The side image and the header icon: in their controls when their files
+// are there and read, empty otherwise; released with the window.
+TEST_F(WizardFlowTest, PicturesAreShownWhenTheyReadAndReleasedAtTheEnd) {
+  using test::Bytes;
+  const Bytes tga = test::Cat({test::TgaHeaderBytes({2, 24, 0, 4, 6}),
+                               test::Repeat(test::Bgr(0x336699), 4 * 6)});
+  const Bytes garbage = test::TextBytes("no picture at all");
+  struct Case {
+    const char* name;
+    const char* settings;
+    std::vector<std::pair<std::string, Bytes>> files;  // below the extraction folder
+    int sideWidth, sideHeight, iconSize;               // 0: empty
+  } cases[] = {
+      {"default names", "", {{"splash.tga", tga}, {"header.ico", test::IcoFile(32)}}, 4, 6, 32},
+      {"named bitmap", "Bitmap = side.bmp\r\n", {{"side.bmp", test::BmpFile(5, 7, 24)}}, 5, 7, 0},
+      {"large icon", "", {{"header.ico", test::IcoFile(48)}}, 0, 0, 48},
+      {"missing", "", {}, 0, 0, 0},
+      {"undecodable", "", {{"splash.tga", garbage}, {"header.ico", garbage}}, 0, 0, 0},
+      {"outside the folder", "Bitmap = ..\\side.bmp\r\n", {{"..\\side.bmp", test::BmpFile(5, 7, 24)}},
+       0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Prepare(c.settings, false, false);
+    for (const auto& [name, bytes] : c.files)
+      WriteFile(std::string(kExtract) + name, std::string(bytes.begin(), bytes.end()));
+    host::QueueCloseRequest();
+    RunWizard();
+    const platform::Image& side = Control(W::SideImage).image;
+    const platform::Image& icon = Control(W::HeaderIcon).image;
+    EXPECT_EQ(side.Empty(), c.sideWidth == 0) << c.name;
+    EXPECT_EQ(side.width, c.sideWidth) << c.name;
+    EXPECT_EQ(side.height, c.sideHeight) << c.name;
+    EXPECT_EQ(icon.Empty(), c.iconSize == 0) << c.name;
+    EXPECT_EQ(icon.width, c.iconSize) << c.name;
+    EXPECT_EQ(icon.kind, c.iconSize == 0 ? platform::ImageKind::Bitmap : platform::ImageKind::Icon)
+        << c.name;
+    // The control takes the image's size.
+    if (c.iconSize != 0) {
+      EXPECT_EQ(Control(W::HeaderIcon).spec.rect.width, c.iconSize) << c.name;
+    }
+    EXPECT_EQ(host::LiveImages(), 0) << c.name;
+  }
 }
 
 // Cancel, Exit and a close request: what each leaves for the end steps.
