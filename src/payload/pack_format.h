@@ -33,12 +33,11 @@ constexpr uint32_t kBonus1From = 0x27F;
 constexpr uint32_t kBonus2From = 0x37FF;
 constexpr uint32_t kBonus3From = 0x10000;
 
+// A sum of comparisons rather than a chain of choices: the decoder meets
+// distances of every class in no order a branch predictor could follow.
 constexpr uint32_t LongMatchLengthBonus(uint32_t distance) {
-  return distance < kBonus4Limit ? 4
-         : distance < kBonus1From ? 0
-         : distance < kBonus2From ? 1
-         : distance < kBonus3From ? 2
-                                  : 3;
+  return 4 * uint32_t(distance < kBonus4Limit) + uint32_t(distance >= kBonus1From) +
+         uint32_t(distance >= kBonus2From) + uint32_t(distance >= kBonus3From);
 }
 
 // Callers give the decoder the unpacked size plus this slack.

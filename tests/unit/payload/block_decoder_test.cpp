@@ -229,6 +229,33 @@ TEST(UnpackBlock, LongMatchLengthBonusAtItsBoundaries) {
   }
 }
 
+// Copies of every short period and of lengths around the wide copies'
+// steps, ending at the output's end with no slack, with a little, and with
+// plenty: each must equal the byte-by-byte copy.
+TEST(UnpackBlock, CopiesOfEveryDistanceAndLength) {
+  for (uint32_t distance = 1; distance <= 40; ++distance) {
+    for (uint32_t length = 2; length <= 70; ++length) {
+      StreamBuilder stream;
+      stream.Width8();
+      std::string expected;
+      for (uint32_t i = 0; i < distance; ++i) {
+        expected += char('a' + i % 26);
+        stream.Literal8(uint8_t(expected.back()));
+      }
+      // A short match sets the distance, the repeat copies `length` bytes.
+      stream.Short(distance, 2).Repeat(length);
+      for (uint32_t i = 0; i < 2 + length; ++i) expected += expected[expected.size() - distance];
+      std::vector<uint8_t> block = stream.End().Block(uint32_t(expected.size()));
+      for (size_t slack : {0, 3, 8, 40}) {
+        SCOPED_TRACE(testing::Message() << "distance " << distance << ", length " << length
+                                        << ", slack " << slack);
+        Decoded decoded = Decode(block, expected.size() + slack);
+        ASSERT_EQ(decoded.bytes, expected);
+      }
+    }
+  }
+}
+
 TEST(UnpackBlock, NullPointersAndShortHeaders) {
   std::vector<uint8_t> good = StreamBuilder().Width8().Literals8("abcd").End().Block(4);
   uint8_t out[16];
