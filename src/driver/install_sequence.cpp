@@ -10,6 +10,7 @@
 #include "integration/folders.h"
 #include "integration/registry_entries.h"
 #include "integration/safe_write.h"
+#include "integration/scripts.h"
 #include "integration/shortcuts.h"
 #include "integration/user_tasks.h"
 #include "payload/ini_document.h"
@@ -63,6 +64,14 @@ void WriteUninstallLogStep() {
   if (!Setup().NoUninstall) WriteUninstallLog();
 }
 
+void RunScriptStep(bool onlyWhenPresent) {
+  const SetupState& setup = Setup();
+  if (setup.ScriptFile.empty()) return;
+  const std::string script = setup.ExtractDir + setup.ScriptFile;
+  if (onlyWhenPresent && !FileExists(script, false)) return;
+  RunScript(script);
+}
+
 void InstallWithoutWizard() {
   LoadSettings();
   const SetupState& setup = Setup();
@@ -75,6 +84,7 @@ void InstallWithoutWizard() {
   if (setup.StartMenu) MakeStartMenuStep(setup.StartMenuFolder);
   RunUserTasks();
   WriteUninstallLogStep();
+  RunScriptStep(false);
   RunHelperAfterInstall();
   RemoveExtractDir();
   if (setup.Reboot || setup.RestartScheduled) platform::PromptForRestart();

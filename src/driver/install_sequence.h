@@ -26,6 +26,9 @@ void MakeDesktopShortcutStep();
 void MakeStartMenuStep(const std::string& folderName);
 // Under its condition (NoUninstall no).
 void WriteUninstallLogStep();
+// The product's script, when the description names one; the wizard skips
+// a script file that is not there, the installation without wizard does not.
+void RunScriptStep(bool onlyWhenPresent);
 
 // "/Q": the settings load, the steps, "DedivOD.exe", removal of the
 // extraction folder and the restart question. The run ends afterwards.

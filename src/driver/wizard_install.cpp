@@ -111,6 +111,7 @@ void InstallThroughWizard() {
   AddLine(GetText("Install", "Msg6"), false);
   RunUserTasks();
   WriteUninstallLogStep();
+  RunScriptStep(true);
 
   Show(W::ProgressBar, false);
   SetText(W::StatusLabel, GetText("Page05", "Ready"));

@@ -8,9 +8,9 @@
 namespace quorvel::platform {
 
 // Restricts the DLL search path to the System folder, initialises the common
-// controls and COM, and installs the fault handler.
+// controls and COM, makes the script engine, and installs the fault handler.
 void PrepareProcess();
-// Releases COM and ends the process with this exit code.
+// Releases the script engine and COM and ends the process with this exit code.
 [[noreturn]] void EndProcess(int exitCode);
 
 std::string ModulePath();        // GetModuleFileNameA, at most 260 characters

@@ -11,7 +11,7 @@ namespace quorvel {
 
 // What a step could not do. No step stops the sequence: each records its
 // failures here, and the end of the run reports them.
-enum class FailureKind { File, Shortcut, RegistryValue, Task };
+enum class FailureKind { File, Shortcut, RegistryValue, Task, Script };
 struct Failure {
   FailureKind kind;
   std::string what;  // the file, link, value or task line concerned

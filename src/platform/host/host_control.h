@@ -10,6 +10,7 @@
 #include "platform/libraries.h"
 #include "platform/pictures.h"
 #include "platform/registry.h"
+#include "platform/scripting.h"
 #include "platform/ui.h"
 
 namespace quorvel::host {
@@ -132,5 +133,15 @@ int LiveImages();
 // (default: registered), and the paths of all registration attempts.
 void SetLibraryRegistration(const platform::LibraryRegistration& outcome);
 const std::vector<std::string>& LibraryRegistrations();
+
+// Scripting: whether StartScriptEngine finds an engine (default yes), the
+// answer of every later run (default: ran), and the texts handed over.
+struct ScriptRun {
+  std::string language, text;
+  uint32_t timeoutMilliseconds;
+};
+void SetScriptEngineAvailable(bool available);
+void SetScriptAnswer(const platform::ScriptOutcome& answer);
+const std::vector<ScriptRun>& ScriptRuns();
 
 }  // namespace quorvel::host

@@ -22,6 +22,7 @@ void ResetUi();
 void ResetForms();
 void ResetPictures();
 void ResetLibraries();
+void ResetScripting();
 
 // ASCII lower case, for the names Windows compares without regard to case.
 std::string FoldCase(const std::string& text);

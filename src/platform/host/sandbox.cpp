@@ -75,6 +75,7 @@ void ResetSandbox(const std::string& root) {
   detail::ResetForms();
   detail::ResetPictures();
   detail::ResetLibraries();
+  detail::ResetScripting();
 
   static const char* const kFolders[] = {
       "C:\\WINDOWS\\system32\\",

@@ -10,6 +10,7 @@
 
 #include "platform/host/host_control.h"
 #include "platform/host/host_state.h"
+#include "platform/scripting.h"
 #include "platform/system.h"
 
 namespace quorvel {
@@ -46,7 +47,7 @@ void ResetSystem() { State() = SystemState(); }
 
 namespace platform {
 
-void PrepareProcess() {}
+void PrepareProcess() { StartScriptEngine(); }
 
 void EndProcess(int exitCode) { std::exit(exitCode); }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/scripting.h"
 #include "platform/system.h"
 #include "platform/win32/dll_loading.h"
 
@@ -54,10 +55,12 @@ void PrepareProcess() {
   win32::RestrictDllSearchToSystemFolder();
   InitialiseCommonControls();
   CoInitialize(nullptr);
+  StartScriptEngine();
   SetUnhandledExceptionFilter(ReportFault);
 }
 
 void EndProcess(int exitCode) {
+  EndScriptEngine();
   CoUninitialize();
   ExitProcess(static_cast<UINT>(exitCode));
 }
