@@ -2,26 +2,26 @@
 // written beside the destination first.
 #include "integration/install_file.h"
 
+#include "integration/safe_write.h"
 #include "platform/files.h"
 #include "state/setup_state.h"
 
 namespace quorvel {
 
-bool CopyFileSafely(const std::string& source, const std::string& destination) {
-  const std::string temporary = destination + ".qv-new";
-  if (platform::CopyOneFile(source, temporary, false) &&
-      platform::ReplaceTargetFile(temporary, destination) == platform::ReplaceOutcome::Replaced) {
-    return true;
+namespace {
+
+void CopyOrRecord(const std::string& source, const std::string& destination) {
+  if (SafeCopyFile(source, destination) == ReplaceResult::Failed) {
+    RecordFailure(FailureKind::File, destination);
   }
-  platform::DeleteOneFile(temporary);
-  RecordFailure(FailureKind::File, destination);
-  return false;
 }
+
+}  // namespace
 
 bool InstallFile(const std::string& source, const std::string& destination) {
   // Until the user can be asked, a file already there is kept.
   if (platform::FindEntryExists(destination)) return false;
-  CopyFileSafely(source, destination);
+  CopyOrRecord(source, destination);
   return true;
 }
 

@@ -8,12 +8,8 @@
 namespace quorvel {
 
 // Yes when the file was copied without asking or the user chose to replace
-// it; no when the destination stays as it was.
+// it; no when the destination stays as it was. A copy that fails is
+// recorded.
 bool InstallFile(const std::string& source, const std::string& destination);
-
-// Copies `source` to a temporary file beside `destination`, which then
-// takes the destination's place in one step; a failure is recorded and
-// leaves the destination as it was.
-bool CopyFileSafely(const std::string& source, const std::string& destination);
 
 }  // namespace quorvel

@@ -297,7 +297,8 @@ TEST_F(UserTasksTest, ACopyTaskKeepsItsRecordWhateverTheCopyDoes) {
   EXPECT_EQ(ReadFile(install + "kept.bin"), "old");
   EXPECT_EQ(ReadFile(install + "deep\\er\\made.bin"), "new");
   EXPECT_EQ(ReadFile(install + "none.bin"), "<missing>");
-  EXPECT_EQ(ReadFile(install + "deep\\er\\made.bin.qv-new"), "<missing>");
+  // No temporary stays beside the copy.
+  EXPECT_EQ(platform::FilesInFolder(install + "deep\\er\\"), std::vector<std::string>{"made.bin"});
   ASSERT_EQ(FailureCount(), 1u);
   EXPECT_EQ(quorvel::Setup().Failures[0].kind, FailureKind::File);
 }
