@@ -8,13 +8,13 @@
 namespace quorvel {
 
 namespace {
-// With an empty GUID this is the parent key, where nothing is ever written.
-std::string RememberedKey(const std::string& guid) { return "SOFTWARE\\Quorvel\\" + guid; }
 constexpr platform::RegRoot kRoot = platform::RegRoot::CurrentUser;
 }  // namespace
 
+std::string RememberedSettingsKey(const std::string& guid) { return "SOFTWARE\\Quorvel\\" + guid; }
+
 RememberedSettings ReadRememberedSettings(const std::string& guid) {
-  const std::string key = RememberedKey(guid);
+  const std::string key = RememberedSettingsKey(guid);
   RememberedSettings settings;
   settings.installDir = RegReadString(kRoot, key, "InstallDir");
   settings.startMenu = RegReadString(kRoot, key, "StartMenu");
@@ -23,7 +23,7 @@ RememberedSettings ReadRememberedSettings(const std::string& guid) {
 }
 
 void WriteRememberedSettings(const std::string& guid, const RememberedSettings& settings) {
-  const std::string key = RememberedKey(guid);
+  const std::string key = RememberedSettingsKey(guid);
   // A failed write leaves that value as it was; the next one is still tried.
   RegWriteString(kRoot, key, "InstallDir", settings.installDir);
   RegWriteString(kRoot, key, "StartMenu", settings.startMenu);

@@ -15,9 +15,8 @@ namespace quorvel {
 
 bool CheckProductRunning() {
   SetupState& setup = Setup();
-  setup.AlreadyRunning = !setup.MutexString.empty()
-                             ? platform::NamedMutexAlreadyExists(setup.MutexString)
-                             : IsProcessRunning(setup.ProgExe);
+  setup.AlreadyRunning =
+      IsProductRunning(setup.MutexString, setup.ProgExe, RunningTest::MutexElseName);
   return setup.AlreadyRunning;
 }
 

@@ -129,6 +129,15 @@ bool IsProcessRunning(const std::string& fileName) {
   return found;
 }
 
+bool IsProductRunning(const std::string& mutexName, const std::string& programFileName,
+                      RunningTest test) {
+  if (!mutexName.empty()) {
+    if (platform::NamedMutexAlreadyExists(mutexName)) return true;
+    if (test == RunningTest::MutexElseName) return false;
+  }
+  return !programFileName.empty() && IsProcessRunning(programFileName);
+}
+
 char UpperCaseChar(char c) {
   unsigned char u = static_cast<unsigned char>(c);
   if ((u >= 'a' && u <= 'z') || u >= 0xE0) u = static_cast<unsigned char>(u - 32);

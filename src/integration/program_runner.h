@@ -47,6 +47,14 @@ void StopWhileProgram(ProgramHandle& handle);
 // Whether any running process has this file name, letter case ignored.
 bool IsProcessRunning(const std::string& fileName);
 
+// Whether the product runs: its named mutex exists, or a process has its
+// program's file name. The installer asks for the name only when there is
+// no mutex; the uninstaller, which must not delete a running program's
+// files, asks for both.
+enum class RunningTest { MutexElseName, MutexOrName };
+bool IsProductRunning(const std::string& mutexName, const std::string& programFileName,
+                      RunningTest test);
+
 // The installer's upper-casing: "a"-"z" and the Latin-1 codes from 0xE0
 // upwards move down by 32; every other byte stays.
 char UpperCaseChar(char c);

@@ -19,13 +19,9 @@ using platform::RegRoot;
 
 constexpr char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
-struct RegistryRow {
-  RegRoot root;
-  std::string key, valueName, text;
-  bool isIconRow;
-};
-
 }  // namespace
+
+std::string UninstallEntryKey(const std::string& entryName) { return kUninstallKey + entryName; }
 
 int RegWriteString(RegRoot root, const std::string& keyPath, const std::string& valueName,
                    const std::string& text) {
@@ -42,7 +38,7 @@ void RegisterUninstallEntry(const std::string& nameWithoutGuid, const std::strin
                             const std::string& uninstallCommand) {
   const std::string& entryName = Setup().GUID.empty() ? nameWithoutGuid : Setup().GUID;
   platform::RegKeyHandle key = platform::RegCreateOrOpenKey(RegRoot::LocalMachine,
-                                                            kUninstallKey + entryName);
+                                                            UninstallEntryKey(entryName));
   if (!key) return;
   const std::string values[][2] = {
       {"DisplayName", displayName},  {"DisplayIcon", iconPath},
@@ -55,34 +51,41 @@ void RegisterUninstallEntry(const std::string& nameWithoutGuid, const std::strin
   platform::RegCloseKeyHandle(key);
 }
 
-void AssociateExtension(const std::string& extension, const std::string& description,
-                        const std::string& program, const std::string& iconSpec) {
+std::vector<AssociationRow> AssociationRows(const std::string& extension,
+                                            const std::string& description,
+                                            const std::string& program,
+                                            const std::string& iconSpec) {
+  using Kind = AssociationRowKind;
   const std::string name = FileNameOf(program);
   const std::string command = "\"" + program + "\" \"%1\"";
   const std::string& typeDescription = description.empty() ? name : description;
   const std::string autoFile = extension + "_auto_file";
-  std::vector<RegistryRow> rows;
   if (IsNtPlatform()) {
-    rows = {
-        {RegRoot::ClassesRoot, "Applications\\" + name + "\\shell\\open\\command", "", command, false},
-        {RegRoot::ClassesRoot, "." + extension, "", autoFile, false},
-        {RegRoot::ClassesRoot, autoFile, "", typeDescription, false},
-        {RegRoot::ClassesRoot, autoFile + "\\DefaultIcon", "", iconSpec, true},
-        {RegRoot::CurrentUser,
-         "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\." + extension,
-         "Application", name, false},
-    };
-  } else {
-    rows = {
-        {RegRoot::LocalMachine, "Software\\Classes\\." + extension, "", name, false},
-        {RegRoot::LocalMachine, "Software\\Classes\\" + name, "", typeDescription, false},
-        {RegRoot::LocalMachine, "Software\\Classes\\" + name + "\\DefaultIcon", "", iconSpec, true},
-        {RegRoot::LocalMachine, "Software\\Classes\\" + name + "\\shell\\open\\command", "",
-         command, false},
+    const std::string fileExts = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts";
+    return {
+        {RegRoot::ClassesRoot, "Applications\\" + name + "\\shell\\open\\command", "", command,
+         Kind::Command, "Applications"},
+        {RegRoot::ClassesRoot, "." + extension, "", autoFile, Kind::Pointer, ""},
+        {RegRoot::ClassesRoot, autoFile, "", typeDescription, Kind::Description, ""},
+        {RegRoot::ClassesRoot, autoFile + "\\DefaultIcon", "", iconSpec, Kind::Icon, ""},
+        {RegRoot::CurrentUser, fileExts + "\\." + extension, "Application", name, Kind::Pointer,
+         fileExts},
     };
   }
-  for (const RegistryRow& row : rows) {
-    if (row.isIconRow && iconSpec.empty()) continue;
+  const std::string classes = "Software\\Classes";
+  return {
+      {RegRoot::LocalMachine, classes + "\\." + extension, "", name, Kind::Pointer, classes},
+      {RegRoot::LocalMachine, classes + "\\" + name, "", typeDescription, Kind::Description, classes},
+      {RegRoot::LocalMachine, classes + "\\" + name + "\\DefaultIcon", "", iconSpec, Kind::Icon, classes},
+      {RegRoot::LocalMachine, classes + "\\" + name + "\\shell\\open\\command", "", command,
+       Kind::Command, classes},
+  };
+}
+
+void AssociateExtension(const std::string& extension, const std::string& description,
+                        const std::string& program, const std::string& iconSpec) {
+  for (const AssociationRow& row : AssociationRows(extension, description, program, iconSpec)) {
+    if (row.kind == AssociationRowKind::Icon && iconSpec.empty()) continue;
     RegWriteString(row.root, row.key, row.valueName, row.text);
   }
 }

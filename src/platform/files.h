@@ -43,6 +43,8 @@ bool RemoveEmptyFolder(const std::string& path);  // RemoveDirectoryA
 // Names of the plain files directly inside a folder (the "*.*" search
 // without the folder entries).
 std::vector<std::string> FilesInFolder(const std::string& folder);
+// Names of the folders directly inside a folder, without "." and "..".
+std::vector<std::string> FoldersInFolder(const std::string& folder);
 // CopyFileA: the copy keeps the source's last-write time; with
 // failIfExists an existing target makes it fail.
 bool CopyOneFile(const std::string& from, const std::string& to, bool failIfExists);
@@ -63,5 +65,10 @@ ReplaceOutcome ReplaceTargetFile(const std::string& temporary, const std::string
 bool ReplaceTargetFileAtRestart(const std::string& temporary, const std::string& target);
 // The same for a removal: Windows deletes the file at its next start.
 bool DeleteFileAtRestart(const std::string& path);
+// FILE_FLAG_DELETE_ON_CLOSE, shared for reading and deleting, the handle
+// inheritable: Windows deletes the file when its last handle closes, also
+// a handle that a started program inherited. So a program's temporary copy goes once the
+// copy has ended, although no process can delete its own running image.
+FileHandle OpenDeleteOnClose(const std::string& path);
 
 }  // namespace quorvel::platform

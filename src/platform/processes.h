@@ -16,10 +16,11 @@ struct StartedProcess {
 };
 
 // CreateProcessA: no application name, this command line, no inherited
-// handles, NORMAL_PRIORITY_CLASS, the installer's environment, SW_SHOWNORMAL.
-// An empty working folder means the current one. The thread handle is closed.
+// handles (unless asked for), NORMAL_PRIORITY_CLASS, the installer's
+// environment, SW_SHOWNORMAL. An empty working folder means the current
+// one. The thread handle is closed.
 bool StartProcess(const std::string& commandLine, const std::string& workingFolder,
-                  StartedProcess* started);
+                  StartedProcess* started, bool inheritHandles = false);
 // ShellExecuteExA, verb "Open", SEE_MASK_NOCLOSEPROCESS and SEE_MASK_FLAG_NO_UI,
 // SW_SHOWNORMAL.
 bool ShellOpen(const std::string& file, const std::string& parameters,

@@ -26,4 +26,14 @@ void RegCloseKeyHandle(RegKeyHandle key);
 bool RegQueryValueBytes(RegRoot root, const std::string& path, const std::string& valueName,
                         uint32_t bufferSize, std::string* data, uint32_t* type = nullptr);
 
+// RegDeleteValueA on the key opened for setting values (empty name: the
+// default value); false when the key or the value is missing.
+bool RegDeleteValueOf(RegRoot root, const std::string& path, const std::string& valueName);
+// RegQueryInfoKeyA: true when the key exists and holds neither a value nor
+// a subkey.
+bool RegKeyIsEmpty(RegRoot root, const std::string& path);
+// RegDeleteKeyA for a key without subkeys (its values go with it); a key
+// with subkeys is refused, also where Windows would delete the whole tree.
+bool RegDeleteKeyWithoutSubkeys(RegRoot root, const std::string& path);
+
 }  // namespace quorvel::platform

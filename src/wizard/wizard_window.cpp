@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "wizard/text_table.h"
+#include "wizard/wizard_fonts.h"
 
 namespace quorvel {
 
@@ -14,14 +15,6 @@ namespace {
 using platform::ControlKind;
 using W = WizardControl;
 
-const platform::FontSpec kFonts[] = {
-    {"Arial", 8, false},          // F1
-    {"Arial", 8, true},           // F2
-    {"Arial", 9, false},          // F3
-    {"Arial", 9, true},           // F4
-    {"Arial", 12, true},          // F5
-    {"MS Sans Serif", 8, true},   // F6
-};
 constexpr int kDefaultFont = 0;
 
 constexpr int kClientWidth = 480;
@@ -126,7 +119,7 @@ int Id(W control) { return ControlId(control); }
 
 platform::FormHandle BuildWizardWindow(const std::string& title) {
   const platform::FormSpec form = {" " + title, kClientWidth, kClientHeight, false,
-                                   kFonts, static_cast<int>(sizeof kFonts / sizeof kFonts[0]),
+                                   kWizardFonts, kWizardFontCount,
                                    nullptr};
   theWindow = platform::CreateForm(form);
   if (theWindow == nullptr) return nullptr;

@@ -27,6 +27,7 @@ namespace {
 struct HostFile {
   int fd;
   std::string hostPath;
+  bool deleteOnClose = false;
 };
 
 struct FileState {
@@ -140,7 +141,9 @@ FileHandle OpenFile(const std::string& path, FileAccess access) {
 void CloseFile(FileHandle file) {
   if (file == nullptr) return;
   auto* hostFile = static_cast<HostFile*>(file);
-  close(hostFile->fd);
+  if (hostFile->fd >= 0) close(hostFile->fd);
+  // No program runs from the file here: the last handle is this one.
+  if (hostFile->deleteOnClose) unlink(hostFile->hostPath.c_str());
   delete hostFile;
   --State().openHandles;
 }
@@ -284,20 +287,29 @@ bool RemoveEmptyFolder(const std::string& path) {
   return rmdir(host::HostPath(WithoutTrailingSeparators(path)).c_str()) == 0;
 }
 
-std::vector<std::string> FilesInFolder(const std::string& folder) {
+namespace {
+
+std::vector<std::string> NamesInFolder(const std::string& folder, bool folders) {
   std::vector<std::string> names;
   std::string hostFolder = host::HostPath(WithoutTrailingSeparators(folder));
   DIR* dir = opendir(hostFolder.c_str());
   if (dir == nullptr) return names;
   while (dirent* entry = readdir(dir)) {
     struct stat info;
-    std::string full = hostFolder + "/" + entry->d_name;
-    if (stat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode)) names.push_back(entry->d_name);
+    const std::string name = entry->d_name;
+    if (name == "." || name == ".." || stat((hostFolder + "/" + name).c_str(), &info) != 0) continue;
+    if (folders ? S_ISDIR(info.st_mode) : S_ISREG(info.st_mode)) names.push_back(name);
   }
   closedir(dir);
   std::sort(names.begin(), names.end());  // readdir order is arbitrary
   return names;
 }
+
+}  // namespace
+
+std::vector<std::string> FilesInFolder(const std::string& folder) { return NamesInFolder(folder, false); }
+
+std::vector<std::string> FoldersInFolder(const std::string& folder) { return NamesInFolder(folder, true); }
 
 bool CopyOneFile(const std::string& from, const std::string& to, bool failIfExists) {
   struct stat source;
@@ -354,6 +366,13 @@ bool DeleteFileAtRestart(const std::string& path) {
   if (State().failRestartOperations) return false;
   State().restartOperations.push_back({path, ""});
   return true;
+}
+
+FileHandle OpenDeleteOnClose(const std::string& path) {
+  struct stat info;
+  if (!StatOf(path, &info)) return nullptr;
+  ++State().openHandles;
+  return new HostFile{-1, host::HostPath(path), true};
 }
 
 }  // namespace platform

@@ -91,7 +91,7 @@ void ResetProcesses() {
 namespace platform {
 
 bool StartProcess(const std::string& commandLine, const std::string& workingFolder,
-                  StartedProcess* started) {
+                  StartedProcess* started, bool /*inheritHandles*/) {
   if (ContainsAny(State().failingStarts, commandLine)) return false;
   RecordStart(commandLine, workingFolder, false, started, State().nextId++);
   return true;

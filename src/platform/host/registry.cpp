@@ -128,5 +128,28 @@ bool RegQueryValueBytes(RegRoot root, const std::string& path, const std::string
   return true;
 }
 
+bool RegDeleteValueOf(RegRoot root, const std::string& path, const std::string& valueName) {
+  RegKey* key = FindKey(root, SplitKeyPath(path), false);
+  return key != nullptr && key->values.erase(FoldCase(valueName)) == 1;
+}
+
+bool RegKeyIsEmpty(RegRoot root, const std::string& path) {
+  RegKey* key = FindKey(root, SplitKeyPath(path), false);
+  return key != nullptr && key->subkeys.empty() && key->values.empty();
+}
+
+bool RegDeleteKeyWithoutSubkeys(RegRoot root, const std::string& path) {
+  std::vector<std::string> parts = SplitKeyPath(path);
+  if (parts.empty()) return false;
+  const std::string name = parts.back();
+  parts.pop_back();
+  RegKey* parent = FindKey(root, parts, false);
+  if (parent == nullptr) return false;
+  auto found = parent->subkeys.find(name);
+  if (found == parent->subkeys.end() || !found->second->subkeys.empty()) return false;
+  parent->subkeys.erase(found);
+  return true;
+}
+
 }  // namespace platform
 }  // namespace quorvel

@@ -161,7 +161,11 @@ bool RemoveEmptyFolder(const std::string& path) {
   return RemoveDirectoryA(path.c_str()) != FALSE;
 }
 
-std::vector<std::string> FilesInFolder(const std::string& folder) {
+namespace {
+
+// The "*.*" search of a folder: its plain files, or its folders without
+// "." and "..".
+std::vector<std::string> NamesInFolder(const std::string& folder, bool folders) {
   std::vector<std::string> names;
   std::string pattern = folder;
   if (pattern.empty() || !IsSeparator(pattern.back())) pattern += '\\';
@@ -170,11 +174,19 @@ std::vector<std::string> FilesInFolder(const std::string& folder) {
   HANDLE search = FindFirstFileA(pattern.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return names;
   do {
-    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) names.push_back(found.cFileName);
+    const std::string name = found.cFileName;
+    const bool isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (isFolder == folders && name != "." && name != "..") names.push_back(name);
   } while (FindNextFileA(search, &found));
   FindClose(search);
   return names;
 }
+
+}  // namespace
+
+std::vector<std::string> FilesInFolder(const std::string& folder) { return NamesInFolder(folder, false); }
+
+std::vector<std::string> FoldersInFolder(const std::string& folder) { return NamesInFolder(folder, true); }
 
 bool CopyOneFile(const std::string& from, const std::string& to, bool failIfExists) {
   return CopyFileA(from.c_str(), to.c_str(), failIfExists ? TRUE : FALSE) != FALSE;
@@ -212,6 +224,16 @@ bool ReplaceTargetFileAtRestart(const std::string& temporary, const std::string&
 
 bool DeleteFileAtRestart(const std::string& path) {
   return MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != FALSE;
+}
+
+FileHandle OpenDeleteOnClose(const std::string& path) {
+  SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+  // A program started from the file opens it for reading and executing,
+  // sharing reading and deleting: this handle must allow both.
+  HANDLE file = CreateFileA(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, &inheritable,
+                            OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE,
+                            nullptr);
+  return file == INVALID_HANDLE_VALUE ? nullptr : file;
 }
 
 namespace win32 {

@@ -27,7 +27,7 @@ Function Lookup(HMODULE module, const char* name) {
 }  // namespace
 
 bool StartProcess(const std::string& commandLine, const std::string& workingFolder,
-                  StartedProcess* started) {
+                  StartedProcess* started, bool inheritHandles) {
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -36,7 +36,8 @@ bool StartProcess(const std::string& commandLine, const std::string& workingFold
   // CreateProcessA may write into its command line.
   std::vector<char> line(commandLine.begin(), commandLine.end());
   line.push_back('\0');
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, inheritHandles ? TRUE : FALSE,
+                      NORMAL_PRIORITY_CLASS,
                       nullptr, OrNull(workingFolder), &startup, &process)) {
     return false;
   }

@@ -1,5 +1,6 @@
 // Win32 platform layer, registry: RegOpenKeyExA / RegQueryValueExA for
-// reading, RegCreateKeyA / RegSetValueExA for writing, and RegCloseKey.
+// reading, RegCreateKeyA / RegSetValueExA for writing, RegDeleteValueA and
+// RegDeleteKeyA for removing, and RegCloseKey.
 #include <windows.h>
 
 #include <string>
@@ -52,6 +53,41 @@ bool RegQueryValueBytes(RegRoot root, const std::string& path, const std::string
   data->assign(reinterpret_cast<const char*>(buffer.data()), size);
   if (type != nullptr) *type = valueType;
   return true;
+}
+
+bool RegDeleteValueOf(RegRoot root, const std::string& path, const std::string& valueName) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(RootKey(root), path.c_str(), 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return false;
+  const LONG result = RegDeleteValueA(key, valueName.c_str());
+  RegCloseKey(key);
+  return result == ERROR_SUCCESS;
+}
+
+namespace {
+
+// Values and subkeys of a key; false when it cannot be opened or asked.
+bool CountKeyContents(RegRoot root, const std::string& path, DWORD* subkeys, DWORD* values) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(RootKey(root), path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  const LONG result = RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, subkeys, nullptr, nullptr,
+                                       values, nullptr, nullptr, nullptr, nullptr);
+  RegCloseKey(key);
+  return result == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+bool RegKeyIsEmpty(RegRoot root, const std::string& path) {
+  DWORD subkeys = 0, values = 0;
+  return CountKeyContents(root, path, &subkeys, &values) && subkeys == 0 && values == 0;
+}
+
+bool RegDeleteKeyWithoutSubkeys(RegRoot root, const std::string& path) {
+  // Windows 95 and 98 delete a whole tree here; NT refuses a key with
+  // subkeys. The count first gives both the NT behaviour.
+  DWORD subkeys = 0, values = 0;
+  if (path.empty() || !CountKeyContents(root, path, &subkeys, &values) || subkeys != 0) return false;
+  return RegDeleteKeyA(RootKey(root), path.c_str()) == ERROR_SUCCESS;
 }
 
 }  // namespace quorvel::platform
