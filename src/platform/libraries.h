@@ -21,5 +21,7 @@ struct LibraryRegistration {
 // LoadLibraryExA of `path` (a full path; the library's own dependencies are
 // found beside it), DllRegisterServer, FreeLibrary.
 LibraryRegistration RegisterLibrary(const std::string& path);
+// The same with DllUnregisterServer (Registered then means unregistered).
+LibraryRegistration UnregisterLibrary(const std::string& path);
 
 }  // namespace quorvel::platform

@@ -52,7 +52,6 @@ PlanContext ContextOfThisMachine(const std::string& selfPath, bool delAll) {
     const std::string path = GetFolderPath(folder);
     if (!path.empty()) context.protectedFolders.push_back(path);
   }
-  context.systemFolder = GetFolderPath(Folder::System);
   context.delAll = delAll;
   return context;
 }

@@ -38,7 +38,6 @@ struct PlanContext {
   // the user's profile; `profilesFolder` holds every user's profile.
   std::vector<std::string> protectedFolders;
   std::string profilesFolder;
-  std::string systemFolder;
   bool delAll = false;
 };
 
@@ -47,7 +46,7 @@ enum class StepKind {
   DeleteSelf,            // path: the running uninstaller's original image
   RemoveFolder,          // path, only when empty
   RemoveRegistryValue,   // root, path (key), name (value); the key too when left empty
-  UnregisterLibrary,     // path (library); systemFolder's regsvr32
+  UnregisterLibrary,     // path (library), through its unregistration entry
   RemoveAssociation,     // name (extension), path (program's file name)
   RemoveUninstallEntry,  // name (GUID or ProgLink)
   RemoveRemembered,      // name (GUID)

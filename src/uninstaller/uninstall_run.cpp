@@ -3,9 +3,8 @@
 // no failure: the user's own files keep their folders.
 #include "uninstaller/uninstall_run.h"
 
-#include "integration/path_text.h"
-#include "integration/program_runner.h"
 #include "platform/files.h"
+#include "platform/libraries.h"
 #include "uninstaller/registry_undo.h"
 
 namespace quorvel {
@@ -14,11 +13,6 @@ namespace {
 
 std::string WithoutBackslash(const std::string& folder) {
   return !folder.empty() && folder.back() == '\\' ? folder.substr(0, folder.size() - 1) : folder;
-}
-
-void Unregister(const std::string& library, const std::string& systemFolder) {
-  StartProgram(systemFolder + "regsvr32.exe", "/U /S \"" + library + "\"", FolderPartOf(library),
-               true, false);
 }
 
 std::string Described(const PlanStep& step) {
@@ -32,8 +26,8 @@ DeleteResult DeleteOrScheduleFile(const std::string& path) {
   return platform::DeleteFileAtRestart(path) ? DeleteResult::AtRestart : DeleteResult::Failed;
 }
 
-RunReport RunUninstallPlan(const UninstallPlan& plan, const UninstallLog& log,
-                           const PlanContext& context, bool canHandOver, StepObserver* observer) {
+RunReport RunUninstallPlan(const UninstallPlan& plan, const UninstallLog& log, bool canHandOver,
+                           StepObserver* observer) {
   RunReport report;
   const std::string progDir = log.progDir;
   size_t done = 0;
@@ -63,9 +57,12 @@ RunReport RunUninstallPlan(const UninstallPlan& plan, const UninstallLog& log,
       case StepKind::RemoveRegistryValue:
         undo = RemoveRegistryValue(step.root, step.path, step.name);
         break;
-      case StepKind::UnregisterLibrary:
-        Unregister(step.path, context.systemFolder);
+      case StepKind::UnregisterLibrary: {
+        // A library that registered nothing has nothing to unregister either.
+        const platform::LibraryOutcome outcome = platform::UnregisterLibrary(step.path).outcome;
+        if (outcome == platform::LibraryOutcome::Failed) report.failed.push_back(step.path);
         break;
+      }
       case StepKind::RemoveAssociation:
         undo = RemoveAssociation(step.name, step.path, progDir);
         break;

@@ -26,8 +26,8 @@ struct RunReport {
 
 // `canHandOver`: a later stage deletes the running uninstaller's image once
 // it is free; otherwise it is removed at the next start of Windows.
-RunReport RunUninstallPlan(const UninstallPlan& plan, const UninstallLog& log,
-                           const PlanContext& context, bool canHandOver, StepObserver* observer);
+RunReport RunUninstallPlan(const UninstallPlan& plan, const UninstallLog& log, bool canHandOver,
+                           StepObserver* observer);
 
 // Deletes a file; one that is in use is left to the next start of Windows.
 enum class DeleteResult { Deleted, AtRestart, Failed };

@@ -109,7 +109,7 @@ int RemoveInstallation(const std::string& original, bool quiet, bool fromCopy) {
 
   const PlanContext context = ContextOfThisMachine(original, delAll);
   const UninstallPlan plan = MakeUninstallPlan(log, SnapshotFor(log, context), context);
-  RunReport report = RunUninstallPlan(plan, log, context, fromCopy, windowShown ? &window : nullptr);
+  RunReport report = RunUninstallPlan(plan, log, fromCopy, windowShown ? &window : nullptr);
   if (report.selfHandedOver && !StartLastStage(original, log.progDir)) {
     if (DeleteOrScheduleFile(original) == DeleteResult::AtRestart) report.atRestart.push_back(original);
   }

@@ -1,6 +1,7 @@
 // Host platform layer, libraries: nothing is loaded. A registration of a
 // file that exists in the sandbox gives the outcome the test set (default:
-// registered); every attempt is recorded.
+// registered); every attempt is recorded (an unregistration as
+// "unregister " + path).
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -38,6 +39,12 @@ namespace platform {
 
 LibraryRegistration RegisterLibrary(const std::string& path) {
   State().registrations.push_back(path);
+  if (!std::filesystem::is_regular_file(host::HostPath(path))) return {LibraryOutcome::NotLoaded, 0};
+  return State().outcome;
+}
+
+LibraryRegistration UnregisterLibrary(const std::string& path) {
+  State().registrations.push_back("unregister " + path);
   if (!std::filesystem::is_regular_file(host::HostPath(path))) return {LibraryOutcome::NotLoaded, 0};
   return State().outcome;
 }

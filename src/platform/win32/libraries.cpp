@@ -7,10 +7,10 @@
 namespace quorvel::platform {
 
 namespace {
-using RegisterEntry = HRESULT(STDAPICALLTYPE*)();
-}  // namespace
 
-LibraryRegistration RegisterLibrary(const std::string& path) {
+using RegisterEntry = HRESULT(STDAPICALLTYPE*)();
+
+LibraryRegistration CallRegistrationEntry(const std::string& path, const char* entryName) {
   // No "missing file" box of Windows for a library or a dependency that is
   // not there: the installer may run without any window.
   const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
@@ -18,7 +18,7 @@ LibraryRegistration RegisterLibrary(const std::string& path) {
   SetErrorMode(oldMode);
   if (library == nullptr) return {LibraryOutcome::NotLoaded, 0};
   auto entry = reinterpret_cast<RegisterEntry>(
-      reinterpret_cast<void*>(GetProcAddress(library, "DllRegisterServer")));
+      reinterpret_cast<void*>(GetProcAddress(library, entryName)));
   LibraryRegistration result{LibraryOutcome::NoEntry, 0};
   if (entry != nullptr) {
     const HRESULT code = entry();
@@ -27,6 +27,16 @@ LibraryRegistration RegisterLibrary(const std::string& path) {
   }
   FreeLibrary(library);
   return result;
+}
+
+}  // namespace
+
+LibraryRegistration RegisterLibrary(const std::string& path) {
+  return CallRegistrationEntry(path, "DllRegisterServer");
+}
+
+LibraryRegistration UnregisterLibrary(const std::string& path) {
+  return CallRegistrationEntry(path, "DllUnregisterServer");
 }
 
 }  // namespace quorvel::platform

@@ -59,7 +59,6 @@ PlanContext BaseContext() {
   context.protectedFolders = {"C:\\WINDOWS\\", "C:\\WINDOWS\\system32\\", "C:\\Program Files\\",
                               "C:\\Users\\user\\"};
   context.profilesFolder = "C:\\Users\\";
-  context.systemFolder = "C:\\WINDOWS\\system32\\";
   return context;
 }
 
