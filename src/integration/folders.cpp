@@ -24,21 +24,6 @@ constexpr uint32_t kCommandValueBuffer = 260;
 constexpr size_t kCommandLead = 1;
 constexpr size_t kCommandTail = 6;
 
-struct FolderMacro {
-  const char* macro;
-  Folder folder;
-};
-
-// The expansion order matters: an earlier folder's text is scanned again by
-// the later macros.
-constexpr FolderMacro kFolderMacros[] = {
-    {"%ProgramFiles%", Folder::ProgramFiles}, {"%Windows%", Folder::Windows},
-    {"%System%", Folder::System},             {"%CommonFiles%", Folder::CommonFiles},
-    {"%AppData%", Folder::AppData},           {"%StartUp%", Folder::StartUp},
-    {"%QuickLaunch%", Folder::QuickLaunch},   {"%MyDocuments%", Folder::MyDocuments},
-    {"%PureBasic%", Folder::DevelopmentEnvironment}, {"%Fonts%", Folder::Fonts},
-};
-
 std::string ShellFolder(platform::ShellFolderId id) {
   std::string path;
   return platform::ShellFolderPath(id, &path) ? path : std::string();

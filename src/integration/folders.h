@@ -24,6 +24,25 @@ enum class Folder {
   CommonPrograms,
 };
 
+struct FolderMacro {
+  const char* macro;
+  Folder folder;
+};
+
+// The folder macros of the description. The expansion order matters: an
+// earlier folder's text is scanned again by the later macros.
+inline constexpr FolderMacro kFolderMacros[] = {
+    {"%ProgramFiles%", Folder::ProgramFiles}, {"%Windows%", Folder::Windows},
+    {"%System%", Folder::System},             {"%CommonFiles%", Folder::CommonFiles},
+    {"%AppData%", Folder::AppData},           {"%StartUp%", Folder::StartUp},
+    {"%QuickLaunch%", Folder::QuickLaunch},   {"%MyDocuments%", Folder::MyDocuments},
+    {"%PureBasic%", Folder::DevelopmentEnvironment}, {"%Fonts%", Folder::Fonts},
+};
+
+// The run-time macros, known once the installation runs; the user tasks
+// replace them in some of their fields.
+inline constexpr const char* kRunTimeMacros[] = {"%InstallDir%", "%ProgDir%", "%StartMenuDir%"};
+
 std::string GetFolderPath(Folder folder);
 std::string ExpandPathMacros(const std::string& path, bool relativeMode);
 std::string RegReadString(platform::RegRoot root, const std::string& keyPath,

@@ -9,6 +9,7 @@
 
 #include "payload/ascii_case.h"
 #include "payload/decimal_text.h"
+#include "payload/ini_text.h"
 
 namespace quorvel {
 namespace {
@@ -18,76 +19,7 @@ constexpr size_t kByteOrderMarkSize = 3;
 // The whole file is read with one read, whose size is a 32-bit count.
 constexpr uint64_t kMaxFileSize = UINT32_MAX;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
-
-// ISO 8859-1 to UTF-8: each byte's value is its code point.
-std::string Latin1ToUtf8(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (unsigned char c : text) {
-    if (c < 0x80) {
-      out += char(c);
-    } else {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
-// UTF-8 back to ISO 8859-1. Invalid UTF-8 or a character above U+00FF gives
-// the empty text; a sequence cut off at the end ends the text there.
-std::string Utf8ToLatin1(const std::string& text) {
-  std::string out;
-  size_t i = 0;
-  while (i < text.size()) {
-    unsigned char lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {
-      out += char(lead);
-      ++i;
-      continue;
-    }
-    size_t continuation;
-    uint32_t codePoint;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      continuation = 1;
-      codePoint = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      continuation = 2;
-      codePoint = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      continuation = 3;
-      codePoint = lead & 0x07;
-    } else {
-      return std::string();
-    }
-    for (size_t k = 1; k <= continuation; ++k) {
-      if (i + k >= text.size()) return out;  // cut off at the end
-      unsigned char next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return std::string();
-      codePoint = codePoint << 6 | (next & 0x3F);
-    }
-    if (codePoint > 0xFF) return std::string();
-    out += char(codePoint);
-    i += continuation + 1;
-  }
-  return out;
-}
-
-std::string TrimLeadingBlanks(const std::string& text) {
-  size_t start = 0;
-  while (start < text.size() && IsBlank(text[start])) ++start;
-  return text.substr(start);
-}
-
-std::string TrimTrailingBlanks(std::string text) {
-  size_t end = text.size();
-  while (end > 0 && IsBlank(text[end - 1])) --end;
-  text.resize(end);
-  return text;
-}
-
 
 }  // namespace
 
@@ -126,34 +58,41 @@ int IniDocument::Open(const std::string& path) {
 void IniDocument::Parse(const std::string& text) {
   const size_t end = text.size();
   size_t pos = 0;
+  unsigned line = 1;
   while (pos < end) {
     size_t lineEnd = pos;
     while (lineEnd < end && !IsLineBreak(text[lineEnd])) ++lineEnd;
     size_t p = pos;
-    while (p < lineEnd && IsBlank(text[p])) ++p;
+    while (p < lineEnd && IsIniBlank(text[p])) ++p;
     if (p < lineEnd) {
       if (text[p] == ';') {
         ++p;
         if (p < lineEnd && text[p] == ' ') ++p;
-        entries_.push_back({Kind::Comment, std::string(), text.substr(p, lineEnd - p)});
+        entries_.push_back({Kind::Comment, std::string(), text.substr(p, lineEnd - p), line});
       } else if (text[p] == '[') {
         ++p;
         size_t close = text.find(']', p);
         if (close == std::string::npos || close > lineEnd) close = lineEnd;
-        entries_.push_back({Kind::Group, std::string(), text.substr(p, close - p)});
+        entries_.push_back({Kind::Group, std::string(), text.substr(p, close - p), line});
       } else {
         size_t equals = text.find('=', p);
         if (equals == std::string::npos || equals > lineEnd) equals = lineEnd;
         size_t keyEnd = equals;
-        while (keyEnd > p && IsBlank(text[keyEnd - 1])) --keyEnd;
+        while (keyEnd > p && IsIniBlank(text[keyEnd - 1])) --keyEnd;
         size_t valueStart = equals < lineEnd ? equals + 1 : lineEnd;
-        while (valueStart < lineEnd && IsBlank(text[valueStart])) ++valueStart;
+        while (valueStart < lineEnd && IsIniBlank(text[valueStart])) ++valueStart;
         entries_.push_back({Kind::Key, text.substr(p, keyEnd - p),
-                            text.substr(valueStart, lineEnd - valueStart)});
+                            text.substr(valueStart, lineEnd - valueStart), line});
       }
     }
+    // A run of breaks is one for the parse; for line numbers CR LF, CR and
+    // LF each end one line, as editors count.
     pos = lineEnd;
-    while (pos < end && IsLineBreak(text[pos])) ++pos;
+    while (pos < end && IsLineBreak(text[pos])) {
+      if (text[pos] == '\r' && pos + 1 < end && text[pos + 1] == '\n') ++pos;
+      ++pos;
+      ++line;
+    }
   }
 }
 
@@ -200,7 +139,22 @@ size_t IniDocument::InsertPosition() const {
   return i;
 }
 
+namespace {
+IniReadObserver theReadObserver = nullptr;
+}  // namespace
+
+void SetIniReadObserver(IniReadObserver observer) { theReadObserver = observer; }
+
+void IniDocument::ObserveRead(const std::string& key) const {
+  if (!theReadObserver) return;
+  const std::string group = groupPending_ ? pendingGroup_
+                            : currentGroup_ >= 0 ? entries_[size_t(currentGroup_)].value
+                                                 : std::string();
+  theReadObserver(group, key);
+}
+
 std::string IniDocument::ReadString(const std::string& key, const std::string& defaultValue) {
+  ObserveRead(key);
   if (!open_ || groupPending_) return defaultValue;
   try {
     int index = FindKey(ToStored(key));
@@ -214,6 +168,7 @@ std::string IniDocument::ReadString(const std::string& key, const std::string& d
 }
 
 int32_t IniDocument::ReadNumber(const std::string& key, int32_t defaultValue) {
+  ObserveRead(key);
   if (!open_ || groupPending_) return defaultValue;
   try {
     int index = FindKey(ToStored(key));

@@ -13,6 +13,21 @@
 
 namespace quorvel {
 
+// One line of a parsed file as the installer reads it: a group, a comment
+// or a key, with its value untrimmed of nothing but what reading trims.
+struct IniLine {
+  enum class Kind { Group, Comment, Key } kind;
+  std::string name;   // group name or key name (empty for a comment)
+  std::string value;  // key value as a read returns it; comment text
+  unsigned line;      // 1-based line number in the file; 0 for entries written since
+};
+
+// Called with the name of the group a read addresses (the selected or the
+// pending one; empty for the top of the file) and the key, on every read:
+// tests learn from it which keys a reader asks for.
+using IniReadObserver = void (*)(const std::string& group, const std::string& key);
+void SetIniReadObserver(IniReadObserver observer);
+
 class IniDocument {
  public:
   IniDocument() = default;
@@ -29,6 +44,8 @@ class IniDocument {
   // False when a write-back was due and the file did not take it.
   bool Close();
   void UseFileWriter(FileWriter writer) { writer_ = writer; }
+  // The entries in file order, for tools that report by line.
+  std::vector<IniLine> Lines() const;
 
  private:
   enum class Kind { Group, Comment, Key };
@@ -36,7 +53,9 @@ class IniDocument {
     Kind kind;
     std::string name;   // key name (Key)
     std::string value;  // group name, comment text or value
+    unsigned line = 0;  // where the entry stands in the file; 0 when written since
   };
+  void ObserveRead(const std::string& key) const;
   void Parse(const std::string& content);
   int FindKey(const std::string& storedName) const;
   size_t InsertPosition() const;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "pack_build.h"
+#include "pack_check.h"
 #include "pack_inspect.h"
 
 namespace quorvel::pack {
@@ -13,7 +14,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: quorvel-pack build PRODUCT_DIR -o FILE.exe [--stub STUB.exe] [--languages DIR]\n"
-    "                          [-j THREADS] [--level 1..9]\n"
+    "                          [-j THREADS] [--level 1..9] [--strict]\n"
+    "       quorvel-pack check PRODUCT_DIR [--languages DIR] [--strict]\n"
     "       quorvel-pack list FILE\n"
     "       quorvel-pack verify FILE\n"
     "       quorvel-pack extract FILE -o DIR [--no-copy LIST]\n"
@@ -26,7 +28,10 @@ constexpr const char* kUsage =
     "         (default: the shipped languages folder). Times later than $SOURCE_DATE_EPOCH\n"
     "         are stored as it. -j: files compressed at the same time (default: one per\n"
     "         core; the output does not depend on it). --level: 1 fastest to 9 smallest\n"
-    "         (default 4).\n"
+    "         (default 4). The check below runs first; its findings are warnings.\n"
+    "check    reads setup.ini and the language files as the installer will and prints one\n"
+    "         line per finding (file:line: Group/Key: what is wrong). --strict makes\n"
+    "         findings errors, for build too.\n"
     "list     shows the entries of an installer or of a bare pack such as setup.pck.\n"
     "verify   checks the trailer, the directory and every block (for an installer also\n"
     "         setup.pck inside it) and names every damaged entry.\n"
@@ -35,10 +40,15 @@ constexpr const char* kUsage =
     "\n"
     "exit codes: 0 ok, 1 failure, 2 usage\n";
 
-// One command's arguments: positional ones in order and the options it allows.
+// Options that take no value.
+bool IsFlag(const std::string& option) { return option == "--strict"; }
+
+// One command's arguments: positional ones in order and the options it
+// allows; a flag given maps to an empty text.
 struct ParsedArgs {
   std::vector<std::string> positional;
   std::map<std::string, std::string> options;
+  bool Has(const std::string& name) const { return options.count(name) != 0; }
 };
 
 bool Parse(const std::vector<std::string>& args, const std::vector<std::string>& allowed,
@@ -55,12 +65,16 @@ bool Parse(const std::vector<std::string>& args, const std::vector<std::string>&
       *error = "unknown option " + arg;
       return false;
     }
-    if (i + 1 >= args.size()) {
-      *error = arg + " needs a value";
-      return false;
-    }
     if (parsed->options.count(arg) != 0) {
       *error = arg + " is given twice";
+      return false;
+    }
+    if (IsFlag(arg)) {
+      parsed->options[arg];
+      continue;
+    }
+    if (i + 1 >= args.size()) {
+      *error = arg + " needs a value";
       return false;
     }
     parsed->options[arg] = args[++i];
@@ -93,6 +107,25 @@ bool ParseCount(const std::string& text, unsigned low, unsigned high, unsigned* 
   return true;
 }
 
+// The check's findings as warnings; false when --strict makes them stop the
+// build. A folder the check cannot read is left to the build to report.
+bool ReportCheckBeforeBuild(const BuildRequest& request, bool strict,
+                            const ToolEnvironment& environment, Console& console) {
+  std::vector<Finding> findings;
+  std::string error;
+  if (!CheckProduct(request.productDir, ResolveLanguagesDir(request.languagesOption, environment),
+                    &findings, &error) ||
+      findings.empty()) {
+    return true;
+  }
+  std::string text = FindingsText(request.productDir, findings);
+  console.Err(text);
+  if (!strict) return true;
+  console.Err("quorvel-pack build: " + std::to_string(findings.size()) +
+              " findings; --strict builds nothing\n");
+  return false;
+}
+
 int Usage(Console& console, const std::string& problem) {
   console.Err("quorvel-pack: " + problem + "\n" + kUsage);
   return kExitUsage;
@@ -114,7 +147,8 @@ int RunPackTool(const std::vector<std::string>& args, const ToolEnvironment& env
     bool needsOutput;
   };
   const std::map<std::string, CommandShape> shapes = {
-      {"build", {1, {"-o", "--stub", "--languages", "-j", "--level"}, true}},
+      {"build", {1, {"-o", "--stub", "--languages", "-j", "--level", "--strict"}, true}},
+      {"check", {1, {"--languages", "--strict"}, false}},
       {"list", {1, {}, false}},
       {"verify", {1, {}, false}},
       {"extract", {1, {"-o", "--no-copy"}, true}},
@@ -125,8 +159,8 @@ int RunPackTool(const std::vector<std::string>& args, const ToolEnvironment& env
   std::string error;
   if (!Parse(args, shape->second.options, &parsed, &error)) return Usage(console, error);
   if (parsed.positional.size() != shape->second.positionals) {
-    return Usage(console, command + " takes exactly one " +
-                              (command == "build" ? "product folder" : "file"));
+    const bool takesProduct = command == "build" || command == "check";
+    return Usage(console, command + " takes exactly one " + (takesProduct ? "product folder" : "file"));
   }
   if (shape->second.needsOutput && Option(parsed, "-o").empty()) {
     return Usage(console, command + " needs -o " + (command == "build" ? "FILE.exe" : "DIR"));
@@ -148,7 +182,12 @@ int RunPackTool(const std::vector<std::string>& args, const ToolEnvironment& env
                                 " to " + std::to_string(kMaxBlockLevel));
     }
     request.level = int(level);
+    if (!ReportCheckBeforeBuild(request, parsed.Has("--strict"), environment, console)) return 1;
     return RunBuild(request, environment, console);
+  }
+  if (command == "check") {
+    return RunCheck(subject, Option(parsed, "--languages"), parsed.Has("--strict"), environment,
+                    console);
   }
   if (command == "list") return RunList(subject, console);
   if (command == "verify") return RunVerify(subject, console);

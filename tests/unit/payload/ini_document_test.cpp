@@ -192,6 +192,30 @@ INSTANTIATE_TEST_SUITE_P(Edits, IniEditTest, ::testing::ValuesIn(kEdits),
                            return std::string(info.param.name);
                          });
 
+// The listing for tools: line numbers as an editor counts them (CR LF, CR
+// and LF each end a line; empty lines count), values as a read gives them.
+TEST_F(IniTest, LinesCarryTheirNumbersAndReadValues) {
+  Write(kBom + "; note\r\n\r\n[G]\rKey =  caf\xC3\xA9  \n\n\n  Other\r\n");
+  IniDocument ini;
+  ASSERT_NE(ini.Open(Path()), 0);
+  const std::vector<IniLine> lines = ini.Lines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].kind, IniLine::Kind::Comment);
+  EXPECT_EQ(lines[0].line, 1u);
+  EXPECT_EQ(lines[1].kind, IniLine::Kind::Group);
+  EXPECT_EQ(lines[1].name, "G");
+  EXPECT_EQ(lines[1].line, 3u);
+  EXPECT_EQ(lines[2].name, "Key");
+  EXPECT_EQ(lines[2].value, "caf\xE9");
+  EXPECT_EQ(lines[2].line, 4u);
+  EXPECT_EQ(lines[3].name, "Other");
+  EXPECT_EQ(lines[3].value, "");
+  EXPECT_EQ(lines[3].line, 7u);
+  ini.SelectGroup("G");
+  ini.WriteString("New", "1");
+  EXPECT_EQ(ini.Lines()[4].line, 0u);  // written since
+}
+
 TEST_F(IniTest, RewrittenUtf8FileReadsBackTheSame) {
   Write(kBom + "[G]\r\nA=caf\xC3\xA9\r\n;note\r\n");
   {

@@ -1,0 +1,257 @@
+// Builder tests: the check. A table of broken product folders, each with
+// exactly the lines the check prints; the shipped language files pass; build
+// prints the same findings and still builds, --strict makes them errors.
+#include <map>
+#include <sstream>
+
+#include "builder_fixture.h"
+#include "unit/wizard/text_keys.h"
+
+namespace quorvel::pack::testing {
+namespace {
+
+// A product that passes: every file it names is there.
+constexpr char kGoodIni[] =
+    "[Info]\r\nTitel = Good\r\nVersion = 1.0\r\n"
+    "[Settings]\r\nProgExe = good.exe\r\nDefaultDir = %ProgramFiles%Good\r\nNoCopyExt = ini|\r\n"
+    "[Task]\r\nStartMenu = 1\r\nDesktop = 1\r\n"
+    "[StartMenue]\r\nDefaultDir = Good\r\nHelp = docs\\help.txt\r\n"
+    "[UserTask]\r\nNumber = 2\r\nTask1 = 0|Good tool|good.exe|0|good.ico|-x\r\n"
+    "Task2 = 5|extra.dll|extra.dll|%System%\r\n";
+
+// Every text of the table, group by group, from the tests' own list.
+std::string CompleteLanguageFile() {
+  std::string text, group;
+  for (const test::TextKey& key : test::kAllTextKeys) {
+    if (group != key.group) text += "[" + (group = key.group) + "]\r\n";
+    text += std::string(key.key) + " = x\r\n";
+  }
+  return text;
+}
+
+struct CheckCase {
+  const char* name;
+  std::string setupIni;
+  std::map<std::string, std::string> files;  // more files, relative to the product folder
+  std::vector<std::string> lines;            // without the product folder's path
+};
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  text.replace(text.find(from), from.size(), to);
+  return text;
+}
+
+const std::vector<CheckCase>& Cases() {
+  static const std::vector<CheckCase> cases = {
+      {"good product", kGoodIni, {}, {}},
+      {"misspelt group and keys",
+       "[Info]\r\nTitle = X\r\n[StartMenu]\r\nProgLink = X\r\n[Settings]\r\nProgExe = good.exe\r\n"
+       "Desktop = 1\r\nColour = red\r\n",
+       {},
+       {"setup.ini: Info/Titel: not set; the installer shows \"--- unkown ---\" as the product's name",
+        "setup.ini:2: Info/Title: unknown key \"Title\"; did you mean \"Titel\"?",
+        "setup.ini:4: StartMenu/ProgLink: unknown group \"StartMenu\"; did you mean \"StartMenue\"?",
+        "setup.ini:7: Settings/Desktop: unknown key in [Settings]; \"Desktop\" belongs in [Task]",
+        "setup.ini:8: Settings/Colour: unknown key \"Colour\"; the installer does not read it"}},
+      {"groups and keys the installer never reaches",
+       "Titel = early\r\n[Info]\r\nTitel = A\r\ntitel = B\r\n[ Task ]\r\n[Info]\r\nVersion = 2\r\n"
+       "[Settings]\r\n= lost\r\n",
+       {},
+       {"setup.ini:1: Titel: stands before the first group; the installer does not read it",
+        "setup.ini:4: Info/titel: given again (first on line 3); the installer reads only the first",
+        "setup.ini:5:  Task : unknown group \" Task \": blanks inside the brackets are part of the name",
+        "setup.ini:6: Info: a second [Info] (the first is on line 2); the installer reads only the first",
+        "setup.ini:9: Settings: a line without a key name"}},
+      {"numbers and switches",
+       "[Info]\r\nTitel = N\r\n[Task]\r\nDesktop = yes\r\nStartMenu = 256\r\nReboot = 1 ; please\r\n"
+       "StartProg = -1\r\n[UserTask]\r\nNumber = 40000\r\n",
+       {},
+       {"setup.ini:4: Task/Desktop: \"yes\" is not a number; the installer reads it as 0",
+        "setup.ini:5: Task/StartMenu: \"256\" counts as no: only the low 8 bits count",
+        "setup.ini:6: Task/Reboot: \"1 ; please\" is not a number; the installer reads it as 1",
+        "setup.ini:9: UserTask/Number: \"40000\" counts as negative: no task runs"}},
+      {"folder macros",
+       "[Info]\r\nTitel = M\r\n[Settings]\r\nDefaultDir = %ProgramFile%Maker\r\n[Settings]\r\n",
+       {},
+       {"setup.ini:4: Settings/DefaultDir: unknown macro \"%ProgramFile%\"; did you mean \"%ProgramFiles%\"?",
+        "setup.ini:5: Settings: a second [Settings] (the first is on line 3); the installer reads only the first"}},
+      {"macro case, run-time macro, doubled backslash",
+       "[Info]\r\nTitel = M\r\n[Settings]\r\nDefaultDir = %programfiles%A\r\n[Task]\r\n"
+       "[UserTask]\r\nNumber = 2\r\nTask1 = 5|a.dll|a.dll|%InstallDir%%Fonts%\\x\r\n"
+       "Task2 = 9|%InstallDir%lib|a.dll|1\r\n",
+       {{"a.dll", "MZ"}},
+       {"setup.ini:4: Settings/DefaultDir: \"%programfiles%\" is not replaced: macros are written "
+        "exactly, \"%ProgramFiles%\"",
+        "setup.ini:8: UserTask/Task1: the destination folder: \"%Fonts%\" ends with a backslash "
+        "already; \"%Fonts%\\\" gives two",
+        "setup.ini:9: UserTask/Task2: the folder: \"%InstallDir%\" is not replaced here"}},
+      {"task lines",
+       "[Info]\r\nTitel = T\r\n[UserTask]\r\nNumber = 8\r\nTask1 = 5|only.txt\r\nTask2 = 7|x\r\n"
+       "Task3 = shortcut|a|b\r\nTask4 = 6|HKCU|Software\\X|Name|V\r\nTask5 = 2|Web||x|\r\n"
+       "Task6 = 10|good.exe|.txt|Text file|0||yes\r\nTask7 = 5|a|b|c|d|e\r\nTask08 = 1|a|good.exe\r\n"
+       "Task9 = 0|x|good.exe\r\n",
+       {},
+       {"setup.ini:4: UserTask/Task8: missing, though UserTask/Number counts it; the installer skips it",
+        "setup.ini:5: UserTask/Task1: type 5 (copy a file) needs at least 3 fields (5|destination "
+        "name|source file|destination folder), this line has 2",
+        "setup.ini:6: UserTask/Task2: unknown task type 7; the types are 0 to 6, 8, 9 and 10",
+        "setup.ini:7: UserTask/Task3: the task type \"shortcut\" is not a number; the installer "
+        "reads it as 0",
+        "setup.ini:8: UserTask/Task4: the root key \"HKCU\" is none of 2147483648 (HKEY_CLASSES_ROOT), "
+        "2147483649 (HKEY_CURRENT_USER), 2147483650 (HKEY_LOCAL_MACHINE), 2147483651 (HKEY_USERS)",
+        "setup.ini:9: UserTask/Task5: the icon index \"x\" is not a number; the installer reads it as 0",
+        "setup.ini:10: UserTask/Task6: the extension \".txt\" starts with a dot; write it without",
+        "setup.ini:10: UserTask/Task6: the ask first \"yes\" is neither 1 (ask) nor 0 (do not ask)",
+        "setup.ini:11: UserTask/Task7: type 5 (copy a file) has 4 fields (5|destination name|source "
+        "file|destination folder), this line 6; the rest is ignored",
+        "setup.ini:11: UserTask/Task7: the source file \"b\" is not beside setup.ini",
+        "setup.ini:12: UserTask/Task08: never read: the installer reads Task8",
+        "setup.ini:13: UserTask/Task9: beyond UserTask/Number (8); it never runs"}},
+      {"named files that are missing",
+       Replace(Replace(kGoodIni, "ProgExe = good.exe", "ProgExe = godo.exe\r\nBitmap = side.bmp"),
+               "[Task]\r\n", "[Task]\r\nScriptFile = after.ps1\r\n") +
+           "[StartMenue]\r\nExe = \"tools\\run.exe\"\r\n",
+       {{"after.ps1", "x"}, {"side.bmp", ""}},
+       {"setup.ini:5: Settings/ProgExe: \"godo.exe\" is not among the files below files/; did you "
+        "mean \"good.exe\"?",
+        "setup.ini:10: Task/ScriptFile: \"after.ps1\" is neither .vbs nor .js; the installer does "
+        "not run it",
+        "setup.ini:20: StartMenue: a second [StartMenue] (the first is on line 13); the installer "
+        "reads only the first"}},
+      {"files in the wrong place",
+       "[Info]\r\nTitel = W\r\n[Settings]\r\nProgExe = beside.exe\r\nBitmap = inside.bmp\r\n"
+       "[UserTask]\r\nNumber = 1\r\nTask1 = 0|Tool|tool.exe|0|tool.ico\r\n",
+       {{"beside.exe", "MZ"}, {"files/inside.bmp", "BM"}, {"files/tool.exe", "MZ"}},
+       {"setup.ini:4: Settings/ProgExe: \"beside.exe\" is not among the files below files/; it lies "
+        "beside setup.ini, which is not installed",
+        "setup.ini:5: Settings/Bitmap: \"inside.bmp\" is not beside setup.ini; files/ is installed, "
+        "not unpacked for setup",
+        "setup.ini:8: UserTask/Task1: the icon file \"tool.ico\" is not among the files below "
+        "files/; did you mean \"good.ico\"?"}},
+      {"language list and files",
+       "[Info]\r\nTitel = L\r\n[Settings]\r\nLanguage = mine.lng#7|other.lng#x|klingon.lng#1|gone.lng#2\r\n",
+       {{"mine.lng", "; mine\r\n" + CompleteLanguageFile() + "[Buttons]\r\nNxt = x\r\n[Button]\r\nBack = x\r\n"},
+        {"other.lng", CompleteLanguageFile()},
+        {"License.txt", "text"}},
+       {"setup.ini:4: Settings/Language: the last entry \"gone.lng#2\" has no closing \"|\"; the "
+        "installer ignores it",
+        "setup.ini:4: Settings/Language: the language number of \"other.lng#x\": \"x\" is not a "
+        "number; the installer reads it as 0",
+        "setup.ini:4: Settings/Language: \"klingon.lng\" is neither beside setup.ini nor among the "
+        "shipped languages",
+        "License.txt: License.txt: the installer does not look for this name; did you mean "
+        "\"licence.txt\"?",
+        "mine.lng:83: Buttons: a second [Buttons] (the first is on line 62); the installer reads "
+        "only the first",
+        "mine.lng:85: Button: unknown group \"Button\"; did you mean \"Buttons\"?"}},
+      {"no-copy list",
+       "[Info]\r\nTitel = C\r\n[Settings]\r\nNoCopyExt = .ini|txt |cfg\r\n", {},
+       {"setup.ini:4: Settings/NoCopyExt: the last extension \"cfg\" has no closing \"|\"; the "
+        "installer ignores it",
+        "setup.ini:4: Settings/NoCopyExt: \".ini\" starts with a dot; write the extension without it",
+        "setup.ini:4: Settings/NoCopyExt: \"txt \" holds a blank; extensions are compared exactly"}},
+  };
+  return cases;
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class CheckTest : public BuilderTest {
+ protected:
+  void MakeProduct(const CheckCase& c) {
+    std::filesystem::remove_all(product);
+    WriteFileAt(product + "/setup.ini", c.setupIni);
+    WriteFileAt(product + "/files/good.exe", "MZ");
+    WriteFileAt(product + "/files/docs/help.txt", "help");
+    WriteFileAt(product + "/files/good.ico", "icon");
+    WriteFileAt(product + "/extra.dll", "MZ");
+    for (const auto& [name, bytes] : c.files) WriteFileAt(product + "/" + name, bytes);
+  }
+  // The printed lines with the product folder's path taken off.
+  std::vector<std::string> CheckLines(ToolRun* run, const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args = {"check", product};
+    args.insert(args.end(), extra.begin(), extra.end());
+    *run = Run(args);
+    std::vector<std::string> lines;
+    for (std::string line : LinesOf(run->out)) {
+      if (line.compare(0, product.size() + 1, product + "/") == 0) line.erase(0, product.size() + 1);
+      lines.push_back(line);
+    }
+    return lines;
+  }
+};
+
+TEST_F(CheckTest, BrokenDescriptionsGiveExactlyTheirLines) {
+  for (const CheckCase& c : Cases()) {
+    MakeProduct(c);
+    ToolRun run;
+    EXPECT_EQ(CheckLines(&run), c.lines) << c.name;
+    EXPECT_EQ(run.code, 0) << c.name;
+  }
+}
+
+TEST_F(CheckTest, StrictMakesFindingsErrors) {
+  MakeProduct(Cases()[1]);
+  ToolRun run;
+  EXPECT_EQ(CheckLines(&run, {"--strict"}).size(), Cases()[1].lines.size());
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("5 findings (--strict: an error)"), std::string::npos) << run.err;
+  MakeProduct(Cases()[0]);
+  CheckLines(&run, {"--strict"});
+  EXPECT_EQ(run.code, 0) << run.out;
+  EXPECT_EQ(run.out, "");
+}
+
+TEST_F(CheckTest, BuildWarnsAndBuildsUnlessStrict) {
+  MakeProduct(Cases()[1]);
+  ToolRun run = Build(installer);
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.err.find("/setup.ini:2: Info/Title: unknown key \"Title\"; did you mean \"Titel\"?\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_TRUE(Exists(installer));
+  std::filesystem::remove(installer);
+  run = Run({"build", product, "-o", installer, "--stub", stub, "--strict"});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("5 findings; --strict builds nothing"), std::string::npos) << run.err;
+  EXPECT_FALSE(Exists(installer));
+}
+
+TEST_F(CheckTest, ShippedLanguageFilesHaveEveryText) {
+  CheckCase all{"all languages",
+                "[Info]\r\nTitel = All\r\n[Settings]\r\nLanguage = deutsch.lng#7|english.lng#9|"
+                "espanol.lng#10|francais.lng#12|italiano.lng#16|nederlands.lng#19|"
+                "portugues.lng#22|romana.lng#24|russian.lng#25|turkce.lng#31|\r\n",
+                {},
+                {}};
+  for (const auto& entry : std::filesystem::directory_iterator(QUORVEL_SOURCE_DIR "/languages")) {
+    all.files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
+  }
+  EXPECT_EQ(all.files.size(), 10u);
+  MakeProduct(all);
+  ToolRun run;
+  EXPECT_EQ(CheckLines(&run), std::vector<std::string>());
+}
+
+TEST_F(CheckTest, LanguageFileLackingTextsNamesEach) {
+  CheckCase lacking{"lacking", "[Info]\r\nTitel = X\r\n[Settings]\r\nLanguage = short.lng#9|\r\n",
+                    {{"short.lng", std::string("[Buttons]\r\nNext = N\r\nNxt = x\r\n")}}, {}};
+  MakeProduct(lacking);
+  ToolRun run;
+  std::vector<std::string> lines = CheckLines(&run);
+  // 70 texts with a default, one of them given, and the misspelt key.
+  ASSERT_EQ(lines.size(), 70u);
+  EXPECT_EQ(lines[0], "short.lng: Install/Window: missing; the installer shows the English default");
+  EXPECT_EQ(lines.back(), "short.lng:3: Buttons/Nxt: unknown key \"Nxt\"; did you mean \"Next\"?");
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "short.lng:1: Buttons/Back: missing; the installer shows the English default"),
+            lines.end());
+}
+
+}  // namespace
+}  // namespace quorvel::pack::testing

@@ -1,0 +1,17 @@
+// Builder: the check of setup.ini, line by line against the installer's
+// table of groups and keys: unknown names with the nearest known one, values
+// the installer would read otherwise than meant, and named files that the
+// product folder lacks.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "check_findings.h"
+#include "payload/ini_document.h"
+
+namespace quorvel::pack {
+
+void CheckDescription(const std::vector<IniLine>& lines, const ProductFiles& files,
+                      std::vector<Finding>* findings);
+
+}  // namespace quorvel::pack

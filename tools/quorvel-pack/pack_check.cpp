@@ -1,0 +1,133 @@
+// Builder: the check command, on top of the description and language
+// checks: finds the files, reads them with the installer's INI reader and
+// prints the findings, those of setup.ini first.
+#include "pack_check.h"
+
+#include <algorithm>
+
+#include "check_values.h"
+#include "description_check.h"
+#include "language_check.h"
+#include "nearest_name.h"
+#include "payload/ascii_case.h"
+#include "payload/ini_document.h"
+#include "product_folder.h"
+
+namespace quorvel::pack {
+namespace {
+
+// The files the installer looks for by a fixed name beside setup.ini.
+constexpr const char* kFixedNames[] = {"licence.rtf", "licence.txt", "readme.rtf",
+                                       "readme.txt",  "header.ico",  "RuzaveVA.exe",
+                                       "RurozAV.exe", "DedivOD.exe"};
+
+std::vector<IniLine> LinesOf(const std::string& path) {
+  IniDocument document;
+  document.Open(path);
+  std::vector<IniLine> lines = document.Lines();
+  document.Close();
+  return lines;
+}
+
+std::string ActualName(const std::vector<std::string>& names, const std::string& name) {
+  for (const std::string& candidate : names) {
+    if (SameIgnoringAsciiCase(candidate, name)) return candidate;
+  }
+  return name;
+}
+
+// A file beside setup.ini whose name is a slip away from a name the
+// installer looks for ("license.txt") is never shown.
+void CheckFixedNames(const ProductFiles& files, std::vector<Finding>* findings) {
+  const std::vector<std::string> fixed(std::begin(kFixedNames), std::end(kFixedNames));
+  for (const std::string& name : files.packed) {
+    if (std::any_of(fixed.begin(), fixed.end(),
+                    [&](const std::string& known) { return SameIgnoringAsciiCase(known, name); }))
+      continue;
+    const std::string near = NearestName(name, fixed);
+    if (!near.empty()) {
+      findings->push_back({name, 0, name,
+                           "the installer does not look for this name; did you mean " +
+                               Quoted(near) + "?"});
+    }
+  }
+}
+
+// By line within each file, files in the order they were checked; a
+// finding of no line first.
+void SortByLine(std::vector<Finding>* findings) {
+  std::vector<std::string> files;
+  for (const Finding& finding : *findings) {
+    if (std::find(files.begin(), files.end(), finding.file) == files.end()) files.push_back(finding.file);
+  }
+  auto rank = [&](const Finding& f) { return std::find(files.begin(), files.end(), f.file) - files.begin(); };
+  std::stable_sort(findings->begin(), findings->end(), [&](const Finding& a, const Finding& b) {
+    return rank(a) != rank(b) ? rank(a) < rank(b) : a.line < b.line;
+  });
+}
+
+std::string WithoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+}  // namespace
+
+bool CheckProduct(const std::string& productDir, const std::string& languagesDir,
+                  std::vector<Finding>* findings, std::string* error) {
+  findings->clear();
+  ProductFiles files;
+  if (!ListProductFiles(productDir, languagesDir, &files, error)) return false;
+  if (!files.HasPacked("setup.ini")) {
+    *error = "the product folder " + productDir + " has no setup.ini";
+    return false;
+  }
+  const std::string setupIni = productDir + "/" + ActualName(files.packed, "setup.ini");
+  std::vector<IniLine> description = LinesOf(setupIni);
+  CheckDescription(description, files, findings);
+  CheckFixedNames(files, findings);
+
+  IniDocument reader;
+  reader.Open(setupIni);
+  reader.SelectGroup("Settings");
+  const std::string languageList = reader.ReadString("Language");
+  reader.Close();
+  // The shipped language files are complete (a test sees to it); only the
+  // product's own are checked.
+  for (const std::string& name : LanguageFileNames(languageList)) {
+    if (!files.HasPacked(name)) continue;
+    const std::string actual = ActualName(files.packed, name);
+    CheckLanguageFile(actual, LinesOf(productDir + "/" + actual), findings);
+  }
+  SortByLine(findings);
+  return true;
+}
+
+std::string FindingsText(const std::string& productDir, const std::vector<Finding>& findings) {
+  const std::string folder = WithoutTrailingSlashes(productDir);
+  std::string text;
+  for (Finding finding : findings) {
+    if (folder != ".") finding.file = folder + "/" + finding.file;
+    text += FindingText(finding) + "\n";
+  }
+  return text;
+}
+
+int RunCheck(const std::string& productDir, const std::string& languagesOption, bool strict,
+             const ToolEnvironment& environment, Console& console) {
+  std::vector<Finding> findings;
+  std::string error;
+  if (!CheckProduct(productDir, ResolveLanguagesDir(languagesOption, environment), &findings,
+                    &error)) {
+    console.Err("quorvel-pack check: " + error + "\n");
+    return 1;
+  }
+  console.Out(FindingsText(productDir, findings));
+  if (findings.empty()) return 0;
+  console.Err("quorvel-pack check: " + std::to_string(findings.size()) +
+              (findings.size() == 1 ? " finding" : " findings") +
+              (strict ? " (--strict: an error)\n" : "\n"));
+  return strict ? 1 : 0;
+}
+
+}  // namespace quorvel::pack
