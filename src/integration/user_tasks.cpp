@@ -17,6 +17,7 @@
 #include "payload/decimal_text.h"
 #include "payload/ini_document.h"
 #include "platform/libraries.h"
+#include "state/description_keys.h"
 #include "state/setup_state.h"
 
 namespace quorvel {
@@ -38,23 +39,15 @@ enum TaskType : int8_t {
   kAssociation = 10,
 };
 
-// The field numbers a task cannot do without, per type (0: none more).
-struct RequiredFields {
-  int8_t type;
-  size_t first, second;
-};
-constexpr RequiredFields kRequired[] = {
-    {kDesktopLink, 2, 3},   {kStartMenuLink, 2, 3}, {kDesktopWebLink, 2, 3},
-    {kStartMenuWebLink, 2, 3}, {kStartupLink, 2, 3}, {kCopyFile, 2, 3},
-    {kRegistryText, 3, 0},  {kIniValue, 2, 4},      {kRunOrRegister, 3, 0},
-    {kAssociation, 2, 3},
-};
-
+// The fields a task cannot do without come from the table the builder's
+// check uses too, so that the check warns of exactly the lines refused here.
 bool HasRequiredFields(int8_t type, const TaskLine& task) {
-  for (const RequiredFields& required : kRequired) {
-    if (required.type != type) continue;
-    return !task.Field(required.first).empty() &&
-           (required.second == 0 || !task.Field(required.second).empty());
+  for (const UserTaskType& known : kUserTaskTypes) {
+    if (known.number != type) continue;
+    for (size_t field : known.needed) {
+      if (field != 0 && task.Field(field).empty()) return false;
+    }
+    return true;
   }
   return true;  // a type that does nothing
 }

@@ -83,42 +83,44 @@ enum class TaskField {
   AskFirst,       // "1" = ask the user first
 };
 
-struct TaskType {
+struct UserTaskType {
   int number;
   const char* what;
   const char* layout;   // the fields in order, separated by "|" as in a task line
-  size_t required;      // fields the task needs, its type included
+  // The fields (numbered from 1, the type being 1) that the task cannot do
+  // without: the installer refuses a line in which one is empty. 0 = none.
+  size_t needed[2];
   TaskField fields[6];  // fields 2 onwards
   size_t fieldCount;
 };
 
-inline constexpr TaskType kTaskTypes[] = {
-    {0, "shortcut on the desktop", "0|name|target|icon index|icon file|arguments", 3,
+inline constexpr UserTaskType kUserTaskTypes[] = {
+    {0, "shortcut on the desktop", "0|name|target|icon index|icon file|arguments", {2, 3},
      {TaskField::Name, TaskField::Target, TaskField::IconIndex, TaskField::IconFile,
       TaskField::Arguments},
      5},
-    {1, "shortcut in the start-menu folder", "1|name|target|icon index|icon file|arguments", 3,
+    {1, "shortcut in the start-menu folder", "1|name|target|icon index|icon file|arguments", {2, 3},
      {TaskField::Name, TaskField::Target, TaskField::IconIndex, TaskField::IconFile,
       TaskField::Arguments},
      5},
-    {2, "web shortcut on the desktop", "2|name|address|icon index|icon file", 3,
+    {2, "web shortcut on the desktop", "2|name|address|icon index|icon file", {2, 3},
      {TaskField::Name, TaskField::Address, TaskField::IconIndex, TaskField::IconFile}, 4},
-    {3, "web shortcut in the start-menu folder", "3|name|address|icon index|icon file", 3,
+    {3, "web shortcut in the start-menu folder", "3|name|address|icon index|icon file", {2, 3},
      {TaskField::Name, TaskField::Address, TaskField::IconIndex, TaskField::IconFile}, 4},
-    {4, "shortcut in the Startup folder", "4|name|target|icon index|icon file|arguments", 3,
+    {4, "shortcut in the Startup folder", "4|name|target|icon index|icon file|arguments", {2, 3},
      {TaskField::Name, TaskField::Target, TaskField::IconIndex, TaskField::IconFile,
       TaskField::Arguments},
      5},
-    {5, "copy a file", "5|destination name|source file|destination folder", 3,
+    {5, "copy a file", "5|destination name|source file|destination folder", {2, 3},
      {TaskField::Name, TaskField::PackedSource, TaskField::Folder}, 3},
-    {6, "registry text value", "6|root key|key path|value name|value", 4,
+    {6, "registry text value", "6|root key|key path|value name|value", {3, 0},
      {TaskField::RootKey, TaskField::KeyPath, TaskField::Text, TaskField::Text}, 4},
-    {8, "value in an INI file", "8|file|group|key|value", 4,
+    {8, "value in an INI file", "8|file|group|key|value", {2, 4},
      {TaskField::InstalledFile, TaskField::Text, TaskField::Text, TaskField::Text}, 4},
-    {9, "run a program or register a library", "9|folder|file name|register", 3,
+    {9, "run a program or register a library", "9|folder|file name|register", {3, 0},
      {TaskField::Folder, TaskField::Name, TaskField::Number}, 3},
     {10, "file association",
-     "10|program|extension|description|icon index|icon file|ask first", 3,
+     "10|program|extension|description|icon index|icon file|ask first", {2, 3},
      {TaskField::InstalledFile, TaskField::Extension, TaskField::Text, TaskField::IconIndex,
       TaskField::IconFile, TaskField::AskFirst},
      6},

@@ -25,14 +25,14 @@ std::vector<std::string> SplitFields(const std::string& line) {
   return fields;
 }
 
-const TaskType* TaskTypeOf(int number) {
-  for (const TaskType& type : kTaskTypes) {
+const UserTaskType* TaskTypeOf(int number) {
+  for (const UserTaskType& type : kUserTaskTypes) {
     if (type.number == number) return &type;
   }
   return nullptr;
 }
 
-std::string FieldName(const TaskType& type, size_t field) {
+std::string FieldName(const UserTaskType& type, size_t field) {
   std::vector<std::string> names = SplitFields(type.layout);
   return field < names.size() ? names[field] : "field " + std::to_string(field + 1);
 }
@@ -86,7 +86,7 @@ std::vector<std::string> TaskLineProblems(const std::string& line, const Product
     return problems;
   }
   const int number = int8_t(uint8_t(uint32_t(ParseDecimal(fields[0])) & 0xFF));
-  const TaskType* type = TaskTypeOf(number);
+  const UserTaskType* type = TaskTypeOf(number);
   if (!type) {
     problems.push_back("unknown task type " + std::to_string(number) +
                        "; the types are 0 to 6, 8, 9 and 10");
@@ -94,10 +94,11 @@ std::vector<std::string> TaskLineProblems(const std::string& line, const Product
   }
   const std::string typeName =
       "type " + std::to_string(type->number) + " (" + type->what + ")";
-  if (fields.size() < type->required) {
-    problems.push_back(typeName + " needs at least " + std::to_string(type->required) +
-                       " fields (" + type->layout + "), this line has " +
-                       std::to_string(fields.size()));
+  for (size_t needed : type->needed) {
+    if (needed == 0 || (needed <= fields.size() && !fields[needed - 1].empty())) continue;
+    problems.push_back(typeName + " needs the " + FieldName(*type, needed - 1) + " (field " +
+                       std::to_string(needed) + " of " + type->layout +
+                       "); the installer refuses the line");
     return problems;
   }
   if (fields.size() > type->fieldCount + 1) {
@@ -110,9 +111,6 @@ std::vector<std::string> TaskLineProblems(const std::string& line, const Product
     const std::string& value = fields[i];
     const std::string label = "the " + FieldName(*type, i);
     switch (type->fields[i - 1]) {
-      case TaskField::Name:
-        if (value.empty() && type->number <= 4) problems.push_back(label + " is empty");
-        break;
       case TaskField::IconIndex:
       case TaskField::Number:
         if (!value.empty() && !NumberProblem(value).empty()) {
@@ -163,6 +161,7 @@ std::vector<std::string> TaskLineProblems(const std::string& line, const Product
         if (!value.empty() && value != "0" && value != "1")
           problems.push_back(label + " " + Quoted(value) + " is neither 1 (ask) nor 0 (do not ask)");
         break;
+      case TaskField::Name:
       case TaskField::Address:
       case TaskField::Arguments:
       case TaskField::KeyPath:

@@ -87,13 +87,13 @@ const std::vector<CheckCase>& Cases() {
         "setup.ini:9: UserTask/Task2: the folder: \"%InstallDir%\" is not replaced here"}},
       {"task lines",
        "[Info]\r\nTitel = T\r\n[UserTask]\r\nNumber = 8\r\nTask1 = 5|only.txt\r\nTask2 = 7|x\r\n"
-       "Task3 = shortcut|a|b\r\nTask4 = 6|HKCU|Software\\X|Name|V\r\nTask5 = 2|Web||x|\r\n"
+       "Task3 = shortcut|a|b\r\nTask4 = 6|HKCU|Software\\X|Name|V\r\nTask5 = 2|Web|http://x.invalid|x|\r\n"
        "Task6 = 10|good.exe|.txt|Text file|0||yes\r\nTask7 = 5|a|b|c|d|e\r\nTask08 = 1|a|good.exe\r\n"
        "Task9 = 0|x|good.exe\r\n",
        {},
        {"setup.ini:4: UserTask/Task8: missing, though UserTask/Number counts it; the installer skips it",
-        "setup.ini:5: UserTask/Task1: type 5 (copy a file) needs at least 3 fields (5|destination "
-        "name|source file|destination folder), this line has 2",
+        "setup.ini:5: UserTask/Task1: type 5 (copy a file) needs the source file (field 3 of "
+        "5|destination name|source file|destination folder); the installer refuses the line",
         "setup.ini:6: UserTask/Task2: unknown task type 7; the types are 0 to 6, 8, 9 and 10",
         "setup.ini:7: UserTask/Task3: the task type \"shortcut\" is not a number; the installer "
         "reads it as 0",

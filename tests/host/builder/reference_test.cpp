@@ -150,10 +150,10 @@ TEST_F(ReferenceTest, TextTableListsEveryTextWithItsDefault) {
 
 TEST_F(ReferenceTest, TaskAndMacroTablesMatchTheInstaller) {
   const Reference reference = ReadReference();
-  ASSERT_EQ(reference.taskRows.size(), std::size(kTaskTypes));
+  ASSERT_EQ(reference.taskRows.size(), std::size(kUserTaskTypes));
   for (size_t i = 0; i < reference.taskRows.size(); ++i) {
-    EXPECT_EQ(reference.taskRows[i][0], std::to_string(kTaskTypes[i].number));
-    EXPECT_EQ(reference.taskRows[i][2], kTaskTypes[i].layout);
+    EXPECT_EQ(reference.taskRows[i][0], std::to_string(kUserTaskTypes[i].number));
+    EXPECT_EQ(reference.taskRows[i][2], kUserTaskTypes[i].layout);
   }
   std::vector<std::string> macros;
   for (const FolderMacro& macro : kFolderMacros) macros.push_back(macro.macro);

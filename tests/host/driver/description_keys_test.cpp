@@ -59,11 +59,6 @@ const DescriptionKey* KeyOfTable(const std::string& group, const std::string& ke
   return nullptr;
 }
 
-// Keys of the table whose step the installer does not have yet. Each must
-// stay unread: the day its step reads it, this test fails and the entry goes.
-const std::set<std::pair<std::string, std::string>> kNotReadYet = {
-    {"UserTask", "Number"}, {"UserTask", "Task"}};
-
 class DescriptionKeysTest : public DriverTest {
  protected:
   void SetUp() override {
@@ -103,11 +98,6 @@ TEST_F(DescriptionKeysTest, InstallerReadsExactlyTheKeysOfTheTable) {
     readKeys.insert(known);
   }
   for (const DescriptionKey& known : kDescriptionKeys) {
-    if (kNotReadYet.count({known.group, known.key}) != 0) {
-      EXPECT_EQ(readKeys.count(&known), 0u)
-          << known.group << "/" << known.key << " is read now; take it off kNotReadYet";
-      continue;
-    }
     EXPECT_EQ(readKeys.count(&known), 1u)
         << "the table lists " << known.group << "/" << known.key << ", which no step reads";
   }
