@@ -110,10 +110,12 @@ int RunSetup() {
   }
   if (setup.Quiet) {
     InstallWithoutWizard();
-    return 0;
+  } else {
+    RunWizard();
   }
-  RunWizard();
-  return 0;
+  // A file queued for the next start of Windows is done: the restart
+  // question has been asked, and the file takes its place then.
+  return setup.Failures.empty() ? 0 : kIncompleteExitCode;
 }
 
 }  // namespace quorvel

@@ -1,11 +1,14 @@
 // Setup driver: the program's start-up and the end of every run. Returns
-// the process exit code: 0, or kDamagedInstallerExitCode.
+// the process exit code: 0 (all done, or nothing was to be done),
+// kDamagedInstallerExitCode or kIncompleteExitCode.
 #pragma once
 
 namespace quorvel {
 
-// The outer pack could not be read whole: the only run that does not end with 0.
+// The outer pack could not be read whole: nothing was installed.
 constexpr int kDamagedInstallerExitCode = 2;
+// The installation ran but left something undone (Setup().Failures).
+constexpr int kIncompleteExitCode = 3;
 
 // Runs after platform::PrepareProcess(); the caller ends the process with the result.
 int RunSetup();

@@ -28,10 +28,15 @@ void SetInstallDir(const std::string& folder) {
 void CopyProgramFiles(PackProgressCallback progress, void (*beginProgress)(uint64_t total)) {
   const SetupState& setup = Setup();
   if (!FileExists(setup.InstallDir, true)) MakeDirectoryPath(setup.InstallDir);
-  PackOpen(setup.ExtractDir + "setup.pck", progress);
+  const std::string pack = setup.ExtractDir + "setup.pck";
+  PackOpen(pack, progress);
   if (progress != nullptr && beginProgress != nullptr) beginProgress(PackTotalSize());
-  // Damaged entries of the inner pack are not written; the sequence goes on.
-  PackExtractAll(setup.InstallDir, setup.NoCopyExt, SafeFileWriter);
+  // What could not be written is counted; the sequence goes on.
+  const ExtractReport report = PackExtractAll(setup.InstallDir, setup.NoCopyExt, SafeFileWriter);
+  for (const auto* names : {&report.damaged, &report.unsafe, &report.unwritten}) {
+    for (const std::string& name : *names) RecordFailure(FailureKind::File, setup.InstallDir + name);
+  }
+  if (report.packUnreadable) RecordFailure(FailureKind::File, pack);
 }
 
 void ReadAuthorAndEMail() {

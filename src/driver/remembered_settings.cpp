@@ -2,8 +2,11 @@
 // read by the settings load and written by the wizard's installation.
 #include "driver/remembered_settings.h"
 
+#include <utility>
+
 #include "integration/folders.h"
 #include "integration/registry_entries.h"
+#include "state/setup_state.h"
 
 namespace quorvel {
 
@@ -24,10 +27,17 @@ RememberedSettings ReadRememberedSettings(const std::string& guid) {
 
 void WriteRememberedSettings(const std::string& guid, const RememberedSettings& settings) {
   const std::string key = RememberedSettingsKey(guid);
-  // A failed write leaves that value as it was; the next one is still tried.
-  RegWriteString(kRoot, key, "InstallDir", settings.installDir);
-  RegWriteString(kRoot, key, "StartMenu", settings.startMenu);
-  RegWriteString(kRoot, key, "DesktopIcon", settings.desktopIcon);
+  // A failed write leaves that value as it was and is counted; the next one
+  // is still tried.
+  const std::pair<const char*, const std::string*> values[] = {
+      {"InstallDir", &settings.installDir},
+      {"StartMenu", &settings.startMenu},
+      {"DesktopIcon", &settings.desktopIcon},
+  };
+  for (const auto& value : values) {
+    if (RegWriteString(kRoot, key, value.first, *value.second) != 2)
+      RecordFailure(FailureKind::RegistryValue, key + "\\" + value.first);
+  }
 }
 
 }  // namespace quorvel

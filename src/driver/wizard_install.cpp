@@ -4,7 +4,9 @@
 #include "driver/wizard_install.h"
 
 #include <cstdint>
+#include <vector>
 
+#include "driver/failure_report.h"
 #include "driver/install_sequence.h"
 #include "driver/remembered_settings.h"
 #include "integration/folders.h"
@@ -28,6 +30,14 @@ uint64_t copiedBytes = 0;
 void AddLine(const std::string& text, bool drain) {
   AddProgressLine(text);
   if (drain) DrainWizardEvents();
+}
+
+// One line for each failure recorded from `from` on; returns where the
+// next call starts.
+size_t AddFailureLines(size_t from) {
+  const std::vector<Failure>& failures = Setup().Failures;
+  for (size_t i = from; i < failures.size(); ++i) AddLine(FailureLine(failures[i]), false);
+  return failures.size();
 }
 
 void CountCopiedEntry() {
@@ -83,6 +93,7 @@ void InstallThroughWizard() {
   CopyProgramFiles(CountCopiedEntry, BeginProgress);
   ReplaceProgressLine(kCopyLineIndex,
                       copying + "   -->   *** " + GetText("Install", "Ready") + " ***");
+  const size_t listed = AddFailureLines(0);
   AddLine("", true);
   IniClose();
 
@@ -112,9 +123,11 @@ void InstallThroughWizard() {
   RunUserTasks();
   WriteUninstallLogStep();
   RunScriptStep(true);
+  AddFailureLines(listed);
 
   Show(W::ProgressBar, false);
-  SetText(W::StatusLabel, GetText("Page05", "Ready"));
+  SetText(W::StatusLabel, setup.Failures.empty() ? GetText("Page05", "Ready")
+                                                 : IncompleteStatus(setup.Failures.size()));
   if (HasExtension(setup.ProgExe, "exe")) {
     SetChecked(W::RunProgramCheckbox, setup.StartProg);
     Show(W::RunProgramCheckbox, true);

@@ -1,6 +1,7 @@
 // System integration: the uninstall entry, file associations, the one text
 // writer of the registry and the question before an extension is taken over.
-// Every write goes through the platform layer; no failure stops the caller.
+// Every write goes through the platform layer; a value that cannot be set
+// is counted, and no failure stops the caller.
 #include "integration/registry_entries.h"
 
 #include <vector>
@@ -37,9 +38,8 @@ void RegisterUninstallEntry(const std::string& nameWithoutGuid, const std::strin
                             const std::string& contact, const std::string& iconPath,
                             const std::string& uninstallCommand) {
   const std::string& entryName = Setup().GUID.empty() ? nameWithoutGuid : Setup().GUID;
-  platform::RegKeyHandle key = platform::RegCreateOrOpenKey(RegRoot::LocalMachine,
-                                                            UninstallEntryKey(entryName));
-  if (!key) return;
+  const std::string keyPath = UninstallEntryKey(entryName);
+  platform::RegKeyHandle key = platform::RegCreateOrOpenKey(RegRoot::LocalMachine, keyPath);
   const std::string values[][2] = {
       {"DisplayName", displayName},  {"DisplayIcon", iconPath},
       {"Publisher", publisher},      {"URLInfoAbout", webAddress},
@@ -47,8 +47,11 @@ void RegisterUninstallEntry(const std::string& nameWithoutGuid, const std::strin
       // Quoted, so that Windows runs exactly that file even when its path has blanks.
       {"UninstallString", "\"" + uninstallCommand + "\""},
   };
-  for (const auto& value : values) platform::RegSetText(key, value[0], value[1]);
-  platform::RegCloseKeyHandle(key);
+  for (const auto& value : values) {
+    if (!key || !platform::RegSetText(key, value[0], value[1]))
+      RecordFailure(FailureKind::RegistryValue, keyPath + "\\" + value[0]);
+  }
+  if (key) platform::RegCloseKeyHandle(key);
 }
 
 std::vector<AssociationRow> AssociationRows(const std::string& extension,
@@ -86,7 +89,8 @@ void AssociateExtension(const std::string& extension, const std::string& descrip
                         const std::string& program, const std::string& iconSpec) {
   for (const AssociationRow& row : AssociationRows(extension, description, program, iconSpec)) {
     if (row.kind == AssociationRowKind::Icon && iconSpec.empty()) continue;
-    RegWriteString(row.root, row.key, row.valueName, row.text);
+    if (RegWriteString(row.root, row.key, row.valueName, row.text) != 2)
+      RecordFailure(FailureKind::RegistryValue, row.key + "\\" + row.valueName);
   }
 }
 

@@ -1,6 +1,6 @@
 // System integration: shortcut files through the shell's link object, the
-// program shortcut and the start-menu step with its five shortcuts. Nothing
-// is reported: a shortcut that cannot be saved is simply missing.
+// program shortcut and the start-menu step with its five shortcuts. A
+// shortcut that cannot be saved is missing and counted; the next is tried.
 #include "integration/shortcuts.h"
 
 #include <cstdint>
@@ -30,7 +30,7 @@ std::string UpToFirstDot(const std::string& text) { return text.substr(0, text.f
 
 }  // namespace
 
-void CreateShellLink(const std::string& target, const std::string& linkFile,
+bool CreateShellLink(const std::string& target, const std::string& linkFile,
                      const std::string& workingFolder, const std::string& arguments,
                      int showCommand, const std::string& description, int hotkey,
                      const std::string& iconFile, int iconIndex) {
@@ -44,7 +44,9 @@ void CreateShellLink(const std::string& target, const std::string& linkFile,
   link.hotkey = hotkey;
   link.iconFile = iconFile == kTargetAsIcon ? target : iconFile;
   link.iconIndex = iconIndex == -1 ? 0 : iconIndex;
-  platform::SaveShellLink(link);
+  if (platform::SaveShellLink(link)) return true;
+  RecordFailure(FailureKind::Shortcut, linkFile);
+  return false;
 }
 
 void CreateProgramLink(const std::string& linkFile) {

@@ -10,7 +10,8 @@ namespace quorvel {
 inline constexpr char kTargetAsIcon[] = "|";
 inline constexpr char kUrlIconFile[] = "C:\\WINDOWS\\system32\\url.dll";
 
-void CreateShellLink(const std::string& target, const std::string& linkFile,
+// A link that cannot be saved is counted as a failed shortcut; false then.
+bool CreateShellLink(const std::string& target, const std::string& linkFile,
                      const std::string& workingFolder, const std::string& arguments,
                      int showCommand, const std::string& description, int hotkey,
                      const std::string& iconFile, int iconIndex);

@@ -144,7 +144,7 @@ void IniTask(const TaskLine& task) {
   IniOpen(setup.InstallDir + task.Field(2));
   if (!task.Field(3).empty()) IniSelectGroup(task.Field(3));
   IniWriteString(task.Field(4), ResolveIniValue(task.Field(5)));
-  IniClose();
+  if (!IniClose()) RecordFailure(FailureKind::File, setup.InstallDir + task.Field(2));
   IniOpen(setup.SetupIni);
   IniSelectGroup("UserTask");
 }

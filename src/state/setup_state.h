@@ -48,6 +48,7 @@ struct SetupState {
 SetupState& Setup();
 // Back to a fresh run (tests).
 void ResetSetup();
+// Records each thing once, in the order of its first failure.
 void RecordFailure(FailureKind kind, const std::string& what);
 
 }  // namespace quorvel

@@ -33,7 +33,8 @@ void WriteUninstallLog() {
   const SetupState& s = Setup();
   const std::string exe = ReadStartMenuExe();
 
-  IniOpen(s.InstallDir + "uninstall.dat");
+  const std::string log = s.InstallDir + "uninstall.dat";
+  IniOpen(log);
 
   IniSelectGroup("Settings");
   IniWriteString("ProgDir", s.InstallDir);
@@ -65,7 +66,9 @@ void WriteUninstallLog() {
     IniWriteString("Task" + std::to_string(i + 1), s.UserTaskRecords[i]);
   }
 
-  IniClose();
+  // Read-only, held without the queue, a full disk: the template or an
+  // older log stays whole, and the installation counts as incomplete.
+  if (!IniClose()) RecordFailure(FailureKind::File, log);
 }
 
 }  // namespace quorvel

@@ -4,6 +4,7 @@
 // uninstall.dat, "DedivOD.exe", the restart question, and the extraction
 // folder gone afterwards.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -208,6 +209,53 @@ TEST_F(QuietInstallTest, EmptyStartMenuFolderNameUsesTheProgramName) {
   Install(Description("StartMenu = 1\r\n", ""));
   EXPECT_EQ(quorvel::Setup().StartMenuDir, std::string(kProgramsFolder) + "demo\\");
   EXPECT_TRUE(Exists(std::string(kProgramsFolder) + "demo\\Demo.lnk"));
+}
+
+// An update over an older version that meets a read-only file, a read-only
+// log, a held program and a shortcut that cannot be saved: every old file
+// stays whole, each failure is named once, and the run ends with 3.
+TEST_F(QuietInstallTest, WhatIsLeftUndoneIsNamedAndEndsWithThree) {
+  const std::string installDir = kInstallDir;
+  const std::string oldLog = "; older log\r\n[Settings]\r\nProgName = Demo\r\n";
+  WriteFile(installDir + "demo.exe", "MZ old program");
+  WriteFile(installDir + "docs\\readme.txt", "Old read me.");
+  WriteFile(installDir + "uninstall.dat", oldLog);
+  for (const char* name : {"docs\\readme.txt", "uninstall.dat"}) {
+    ASSERT_EQ(chmod(host::HostPath(installDir + name).c_str(), 0444), 0);
+  }
+  host::HoldFileInUse(installDir + "demo.exe");
+  host::FailFileOpensContaining("Desktop\\Demo.lnk");
+  Install(Description("Desktop = 1\r\n"));
+
+  EXPECT_EQ(exitCode_, kIncompleteExitCode);
+  EXPECT_EQ(ReadFile(installDir + "demo.exe"), "MZ old program");
+  EXPECT_EQ(ReadFile(installDir + "docs\\readme.txt"), "Old read me.");
+  EXPECT_EQ(ReadFile(installDir + "uninstall.dat"), oldLog);
+  const std::vector<Failure>& failures = quorvel::Setup().Failures;
+  ASSERT_EQ(failures.size(), 3u);
+  EXPECT_EQ(failures[0].kind, FailureKind::File);
+  EXPECT_EQ(failures[0].what, installDir + "docs\\readme.txt");
+  EXPECT_EQ(failures[1].kind, FailureKind::File);
+  EXPECT_EQ(failures[1].what, installDir + "uninstall.dat");
+  EXPECT_EQ(failures[2].kind, FailureKind::Shortcut);
+  EXPECT_EQ(failures[2].what, kDesktopLink);
+  // The held program waits beside itself for the restart, which is asked for.
+  ASSERT_EQ(host::RestartOperations().size(), 1u);
+  EXPECT_EQ(host::RestartOperations()[0].to, installDir + "demo.exe");
+  EXPECT_EQ(ReadFile(host::RestartOperations()[0].from), "MZ demo program");
+  EXPECT_EQ(host::RestartPrompts(), 1);
+  EXPECT_TRUE(FoldersInTemp().empty());
+}
+
+// A held file alone is done once Windows restarts: 0, and the question.
+TEST_F(QuietInstallTest, HeldProgramIsQueuedAndTheRunAsksForTheRestart) {
+  WriteFile(std::string(kInstallDir) + "demo.exe", "MZ old program");
+  host::HoldFileInUse(std::string(kInstallDir) + "demo.exe");
+  Install(Description(""));
+  EXPECT_EQ(exitCode_, 0);
+  EXPECT_TRUE(quorvel::Setup().Failures.empty());
+  EXPECT_EQ(host::RestartOperations().size(), 1u);
+  EXPECT_EQ(host::RestartPrompts(), 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "driver/wizard_flow.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -272,6 +273,33 @@ TEST_F(WizardFlowTest, WaysOutDecideTheEndSteps) {
     EXPECT_EQ(dedivod, c.dedivodRun) << c.name;
     EXPECT_FALSE(Exists(kExtract)) << c.name;
   }
+}
+
+// A file that cannot be replaced is named under the copy line, and the
+// final page says how much was left undone.
+TEST_F(WizardFlowTest, FinalPageNamesWhatWasLeftUndone) {
+  Prepare("", false, false);
+  WriteFile(std::string(kExtract) + "setup.pck",
+            PackBytes({FileEntry("demo.exe", "MZ demo"), FileEntry("readme.txt", "new")}, 0));
+  WriteFile("C:\\Apps\\Demo\\demo.exe", "MZ old");
+  ASSERT_EQ(chmod(host::HostPath("C:\\Apps\\Demo\\demo.exe").c_str(), 0444), 0);
+  std::vector<std::string> lines;
+  std::string status;
+  host::QueueClick(ControlId(N));
+  host::QueueClick(ControlId(N));
+  host::QueueClick(ControlId(W::InstallButton));
+  host::QueueFormAction([&](host::HostForm& form) {
+    lines = form.At(ControlId(W::ProgressList)).lines;
+    status = form.At(ControlId(W::StatusLabel)).text;
+    return platform::FormEvent{platform::FormEventKind::Click, ControlId(W::ExitButton)};
+  });
+  RunWizard();
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines[4], "   *** File not written: C:\\Apps\\Demo\\demo.exe");
+  EXPECT_EQ(lines[5], "");
+  EXPECT_EQ(status, "Installation incomplete: 1 item could not be done");
+  EXPECT_EQ(ReadFile("C:\\Apps\\Demo\\demo.exe"), "MZ old");
+  EXPECT_EQ(ReadFile("C:\\Apps\\Demo\\readme.txt"), "new");
 }
 
 TEST(WizardInstallTest, ProgressLinesOfTheSummary) {
