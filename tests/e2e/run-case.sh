@@ -7,13 +7,15 @@
 #   run-case.sh NAME FIXTURE EXPECTED [--reg FILE] [--sign] [--plant-dll]
 #               [--damage KIND] [--overlay FIXTURE] [--language FILE]
 #               [--wizard STEPS] [--ppi N] [--copy VARIABLE=PATH]
-#               [--inspect "INSPECTOR ARGUMENTS"] -- SETUP ARGUMENTS...
+#               [--inspect "INSPECTOR ARGUMENTS"] [--product-guid GUID]
+#               -- SETUP ARGUMENTS...
 # --overlay copies a further fixture's files over the product, --language
 # adds a shipped language file to it, --copy puts the built file named by
 # an environment variable at PATH in the product (its size and hash, which
 # change with every build, are shown as "built"). --inspect adds the
 # inspector's output for those arguments (a registry tree outside the usual
-# places) to both snapshots.
+# places) to both snapshots. --product-guid shows a product GUID made for
+# the run (by quorvel-pack init) as "{product GUID}".
 # With --wizard the installer runs without arguments on an X display of the
 # case's own, driven by wizard_driver.exe through STEPS; --ppi sets the
 # screen's pixels per inch. With QUORVEL_SHOTS set, the driver's screenshot
@@ -24,7 +26,7 @@
 set -u
 name=$1 fixture=$2 expected=$3
 shift 3
-reg="" sign=0 plant=0 damage="" wizard="" ppi="" overlays="" languages=""
+reg="" sign=0 plant=0 damage="" wizard="" ppi="" overlays="" languages="" guid_script=""
 copies=() inspections=()
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -34,6 +36,7 @@ while [ $# -gt 0 ]; do
         --ppi) ppi=$2; shift 2 ;;
         --copy) copies+=("$2"); shift 2 ;;
         --inspect) inspections+=("$2"); shift 2 ;;
+        --product-guid) guid_script="s/$2/{product GUID}/g"; shift 2 ;;
         --reg) reg=$2; shift 2 ;;
         --sign) sign=1; shift ;;
         --plant-dll) plant=1; shift ;;
@@ -144,7 +147,8 @@ snapshot() {
             wine "$QUORVEL_INSPECT" $inspection </dev/null 2>/dev/null
         done
     } | tr -d '\r' | sed -E 's/<Temp>\\\{[0-9A-F-]{36}\}/<Temp>\\{extraction folder}/g' |
-        sed -E "s/^(file .*($built_files)) size [0-9]+ fnv [0-9a-f]+/\1 built/"
+        sed -E "s/^(file .*($built_files)) size [0-9]+ fnv [0-9a-f]+/\1 built/" |
+        sed "$guid_script"
 }
 snapshot >"$work/before.txt"
 if [ -n "$wizard" ]; then

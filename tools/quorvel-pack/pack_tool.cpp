@@ -7,6 +7,7 @@
 
 #include "pack_build.h"
 #include "pack_check.h"
+#include "pack_init.h"
 #include "pack_inspect.h"
 
 namespace quorvel::pack {
@@ -16,6 +17,7 @@ constexpr const char* kUsage =
     "usage: quorvel-pack build PRODUCT_DIR -o FILE.exe [--stub STUB.exe] [--languages DIR]\n"
     "                          [-j THREADS] [--level 1..9] [--strict]\n"
     "       quorvel-pack check PRODUCT_DIR [--languages DIR] [--strict]\n"
+    "       quorvel-pack init DIR\n"
     "       quorvel-pack list FILE\n"
     "       quorvel-pack verify FILE\n"
     "       quorvel-pack extract FILE -o DIR [--no-copy LIST]\n"
@@ -32,6 +34,8 @@ constexpr const char* kUsage =
     "check    reads setup.ini and the language files as the installer will and prints one\n"
     "         line per finding (file:line: Group/Key: what is wrong). --strict makes\n"
     "         findings errors, for build too.\n"
+    "init     writes a product folder to start from: a commented setup.ini, files/ with\n"
+    "         a placeholder, an English licence.txt and readme.txt to replace.\n"
     "list     shows the entries of an installer or of a bare pack such as setup.pck.\n"
     "verify   checks the trailer, the directory and every block (for an installer also\n"
     "         setup.pck inside it) and names every damaged entry.\n"
@@ -149,6 +153,7 @@ int RunPackTool(const std::vector<std::string>& args, const ToolEnvironment& env
   const std::map<std::string, CommandShape> shapes = {
       {"build", {1, {"-o", "--stub", "--languages", "-j", "--level", "--strict"}, true}},
       {"check", {1, {"--languages", "--strict"}, false}},
+      {"init", {1, {}, false}},
       {"list", {1, {}, false}},
       {"verify", {1, {}, false}},
       {"extract", {1, {"-o", "--no-copy"}, true}},
@@ -159,7 +164,7 @@ int RunPackTool(const std::vector<std::string>& args, const ToolEnvironment& env
   std::string error;
   if (!Parse(args, shape->second.options, &parsed, &error)) return Usage(console, error);
   if (parsed.positional.size() != shape->second.positionals) {
-    const bool takesProduct = command == "build" || command == "check";
+    const bool takesProduct = command == "build" || command == "check" || command == "init";
     return Usage(console, command + " takes exactly one " + (takesProduct ? "product folder" : "file"));
   }
   if (shape->second.needsOutput && Option(parsed, "-o").empty()) {
@@ -189,6 +194,7 @@ int RunPackTool(const std::vector<std::string>& args, const ToolEnvironment& env
     return RunCheck(subject, Option(parsed, "--languages"), parsed.Has("--strict"), environment,
                     console);
   }
+  if (command == "init") return RunInit(subject, console);
   if (command == "list") return RunList(subject, console);
   if (command == "verify") return RunVerify(subject, console);
   return RunExtract(subject, Option(parsed, "-o"), Option(parsed, "--no-copy"), console);
