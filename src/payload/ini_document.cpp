@@ -5,11 +5,11 @@
 #include "payload/ini_document.h"
 
 #include <cstdint>
-#include <new>
 
 #include "payload/ascii_case.h"
 #include "payload/decimal_text.h"
 #include "payload/ini_text.h"
+#include "platform/memory.h"
 
 namespace quorvel {
 namespace {
@@ -35,18 +35,16 @@ int IniDocument::Open(const std::string& path) {
   uint64_t size = 0;
   std::string content;
   bool readWhole = platform::FileSizeOf(file_, &size) && size <= kMaxFileSize;
+  // The text and its parsed lines take about twice the file's size.
+  if (readWhole && size > 0) readWhole = platform::CanAllocate(2 * size);
   if (readWhole && size > 0) {
-    try {
-      content.resize(static_cast<size_t>(size));
-      readWhole = platform::ReadExact(file_, &content[0], static_cast<uint32_t>(size));
-      if (readWhole && content.compare(0, kByteOrderMarkSize, kByteOrderMark) == 0) {
-        utf8_ = true;
-        content.erase(0, kByteOrderMarkSize);
-      }
-      if (readWhole) Parse(content);
-    } catch (const std::bad_alloc&) {
-      readWhole = false;
+    content.resize(static_cast<size_t>(size));
+    readWhole = platform::ReadExact(file_, &content[0], static_cast<uint32_t>(size));
+    if (readWhole && content.compare(0, kByteOrderMarkSize, kByteOrderMark) == 0) {
+      utf8_ = true;
+      content.erase(0, kByteOrderMarkSize);
     }
+    if (readWhole) Parse(content);
   }
   if (!readWhole) {
     entries_.clear();
@@ -108,18 +106,15 @@ int IniDocument::SelectGroup(const std::string& name) {
     currentGroup_ = -1;
     return 1;
   }
-  try {
-    const std::string stored = ToStored(name);
-    for (size_t i = 0; i < entries_.size(); ++i) {
-      if (entries_[i].kind == Kind::Group && SameIgnoringAsciiCase(entries_[i].value, stored)) {
-        currentGroup_ = static_cast<int>(i);
-        return 1;
-      }
+  const std::string stored = ToStored(name);
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].kind == Kind::Group && SameIgnoringAsciiCase(entries_[i].value, stored)) {
+      currentGroup_ = static_cast<int>(i);
+      return 1;
     }
-    pendingGroup_ = stored;
-    groupPending_ = true;
-  } catch (const std::bad_alloc&) {
   }
+  pendingGroup_ = stored;
+  groupPending_ = true;
   return 0;
 }
 
@@ -156,58 +151,44 @@ void IniDocument::ObserveRead(const std::string& key) const {
 std::string IniDocument::ReadString(const std::string& key, const std::string& defaultValue) {
   ObserveRead(key);
   if (!open_ || groupPending_) return defaultValue;
-  try {
-    int index = FindKey(ToStored(key));
-    if (index < 0) return defaultValue;
-    std::string value = TrimLeadingBlanks(entries_[index].value);
-    if (utf8_) value = Utf8ToLatin1(value);
-    return TrimTrailingBlanks(std::move(value));
-  } catch (const std::bad_alloc&) {
-    return defaultValue;
-  }
+  int index = FindKey(ToStored(key));
+  if (index < 0) return defaultValue;
+  std::string value = TrimLeadingBlanks(entries_[index].value);
+  if (utf8_) value = Utf8ToLatin1(value);
+  return TrimTrailingBlanks(std::move(value));
 }
 
 int32_t IniDocument::ReadNumber(const std::string& key, int32_t defaultValue) {
   ObserveRead(key);
   if (!open_ || groupPending_) return defaultValue;
-  try {
-    int index = FindKey(ToStored(key));
-    if (index < 0) return defaultValue;
-    return ParseDecimal(entries_[index].value);
-  } catch (const std::bad_alloc&) {
-    return defaultValue;
-  }
+  int index = FindKey(ToStored(key));
+  if (index < 0) return defaultValue;
+  return ParseDecimal(entries_[index].value);
 }
 
 void IniDocument::WriteString(const std::string& key, const std::string& value) {
   if (!open_) return;
-  try {
-    std::string storedKey = ToStored(key);
-    std::string storedValue = ToStored(value);
-    if (groupPending_) {
-      entries_.push_back({Kind::Group, std::string(), pendingGroup_});
-      currentGroup_ = static_cast<int>(entries_.size() - 1);
-      groupPending_ = false;
-      pendingGroup_.clear();
-    }
-    int index = FindKey(storedKey);
-    if (index >= 0) {
-      entries_[index].name = std::move(storedKey);
-      entries_[index].value = std::move(storedValue);
-    } else {
-      entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(InsertPosition()),
-                      Entry{Kind::Key, std::move(storedKey), std::move(storedValue)});
-    }
-    modified_ = true;
-  } catch (const std::bad_alloc&) {
+  std::string storedKey = ToStored(key);
+  std::string storedValue = ToStored(value);
+  if (groupPending_) {
+    entries_.push_back({Kind::Group, std::string(), pendingGroup_});
+    currentGroup_ = static_cast<int>(entries_.size() - 1);
+    groupPending_ = false;
+    pendingGroup_.clear();
   }
+  int index = FindKey(storedKey);
+  if (index >= 0) {
+    entries_[index].name = std::move(storedKey);
+    entries_[index].value = std::move(storedValue);
+  } else {
+    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(InsertPosition()),
+                    Entry{Kind::Key, std::move(storedKey), std::move(storedValue)});
+  }
+  modified_ = true;
 }
 
 void IniDocument::WriteNumber(const std::string& key, int32_t value) {
-  try {
-    WriteString(key, std::to_string(value));
-  } catch (const std::bad_alloc&) {
-  }
+  WriteString(key, std::to_string(value));
 }
 
 std::string IniDocument::CanonicalContent() const {
@@ -237,12 +218,7 @@ bool IniDocument::WriteBack() {
   if (file_) platform::CloseFile(file_);  // our own handle would block the replacement
   file_ = nullptr;
   if (!readFile && platform::FindEntryExists(path_)) return false;
-  std::string content;
-  try {
-    content = CanonicalContent();
-  } catch (const std::bad_alloc&) {
-    return false;  // the file keeps its old content
-  }
+  const std::string content = CanonicalContent();
   if (content.size() > UINT32_MAX) return false;
   return writer_(path_, content.data(), static_cast<uint32_t>(content.size()), nullptr);
 }

@@ -12,6 +12,7 @@
 #include "payload/pack_format.h"
 #include "payload/pack_locator.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "platform/ui.h"
 
 namespace quorvel {
@@ -139,6 +140,8 @@ bool ParseDirectory(const uint8_t* directory, uint32_t size, std::vector<PackEnt
   if (size < format::kDirectoryCountSize) return false;
   const uint32_t count = format::ReadLe32(directory);
   if (count > (size - format::kDirectoryCountSize) / format::kEntryMinimumSize) return false;
+  // The records and their names, before any of them is made.
+  if (!platform::CanAllocate(uint64_t(count) * sizeof(PackEntry) + size)) return false;
   entries->reserve(count);
   size_t pos = format::kDirectoryCountSize;
   for (uint32_t i = 0; i < count; ++i) {
@@ -195,11 +198,7 @@ bool PackReader::ReadDirectory(platform::FileHandle file) {
     }
     directory = decoded.get();
   }
-  try {
-    if (!ParseDirectory(directory, dirUnpacked, &entries_)) return false;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  if (!ParseDirectory(directory, dirUnpacked, &entries_)) return false;
   // The entries' data must fill the space between the data offset and the
   // directory exactly; anything else is a pack cut short or mislabelled.
   uint64_t dataSize = 0;

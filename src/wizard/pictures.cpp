@@ -3,10 +3,10 @@
 // The files are read through the platform layer, the images made by it.
 #include "wizard/pictures.h"
 
-#include <new>
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "wizard/tga_decoder.h"
 
 namespace quorvel {
@@ -26,11 +26,8 @@ Bytes ReadFileStart(const std::string& path, uint64_t limit) {
   if (file == nullptr) return bytes;
   uint64_t size = 0;
   if (platform::FileSizeOf(file, &size) && size > 0) {
-    try {
-      bytes.resize(size < limit ? size : limit);
-    } catch (const std::bad_alloc&) {
-      bytes.clear();
-    }
+    const uint64_t wanted = size < limit ? size : limit;
+    if (platform::CanAllocate(wanted)) bytes.resize(size_t(wanted));
     if (!bytes.empty() && !platform::ReadExact(file, bytes.data(), uint32_t(bytes.size()))) {
       bytes.clear();
     }

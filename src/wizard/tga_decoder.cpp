@@ -4,8 +4,9 @@
 // packets running past the image or data ending early need no special case.
 #include "wizard/tga_decoder.h"
 
-#include <new>
 #include <utility>
+
+#include "platform/memory.h"
 
 namespace quorvel {
 namespace {
@@ -114,11 +115,8 @@ bool DecodeTga(const uint8_t* data, size_t size, TgaImage* image) {
   TgaImage decoded;
   decoded.width = width;
   decoded.height = height;
-  try {
-    decoded.pixels.assign(size_t(width) * height * 3, 0);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  if (!platform::CanAllocate(uint64_t(width) * height * 3)) return false;
+  decoded.pixels.assign(size_t(width) * height * 3, 0);
   PixelCursor cursor(&decoded, (descriptor & kDescriptorTopToBottom) != 0);
   const size_t valueBytes = bitsPerPixel / 8;
   if (runLength) {

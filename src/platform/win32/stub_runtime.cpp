@@ -1,0 +1,51 @@
+// The setup stub's C++ runtime, in place of the parts of the library that
+// bring its exception machinery along (unwinder, exception objects, type
+// information, thread support: about 150 KB of the stub). The stub is built
+// without exceptions: running out of memory, or a container asked for more
+// than it can hold, ends the process, as the library itself does when it is
+// built without exceptions. Code that may ask for a file-sized buffer asks
+// platform::CanAllocate first.
+#include <cstdlib>
+#include <new>
+#include <string>
+
+namespace {
+[[noreturn]] void OutOfMemory() { std::abort(); }
+
+void* Allocate(std::size_t size) {
+  void* block = std::malloc(size != 0 ? size : 1);
+  if (block == nullptr) OutOfMemory();
+  return block;
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return std::malloc(size != 0 ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return std::malloc(size != 0 ? size : 1);
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+
+// What the containers' inline code calls on a misuse or an impossible size.
+namespace std {
+void __throw_bad_alloc() { OutOfMemory(); }
+void __throw_bad_array_new_length() { OutOfMemory(); }
+void __throw_length_error(const char*) { OutOfMemory(); }
+void __throw_logic_error(const char*) { std::abort(); }
+void __throw_out_of_range(const char*) { std::abort(); }
+void __throw_out_of_range_fmt(const char*, ...) { std::abort(); }
+void __throw_invalid_argument(const char*) { std::abort(); }
+void __throw_bad_function_call() { std::abort(); }
+}  // namespace std
+
+// The library's own std::string is compiled with exceptions; this one is
+// compiled with the stub's flags, so the library's copy is not linked.
+template class std::__cxx11::basic_string<char>;
+template std::string std::operator+(const char*, const std::string&);
+template std::string std::operator+(char, const std::string&);
