@@ -273,9 +273,11 @@ void PrintTree(const std::string& folder) {
         // contents are shown instead of their size and hash.
         const bool shortcut = EndsWith(path, ".lnk");
         const bool text = EndsWith(path, ".txt") || EndsWith(path, ".dat") || EndsWith(path, ".ini");
+        // The uninstaller's bytes change with every build of it.
+        const bool uninstaller = EndsWith(path, "\\uninstall.exe");
         unsigned hash = 0;
         DWORD size = 0;
-        if (shortcut || text) {
+        if (shortcut || text || uninstaller) {
             std::printf("file %s written %s\n", shown.c_str(), when.c_str());
         } else if (FileHash(path, &hash, &size)) {
             std::printf("file %s size %lu fnv %08x written %s\n", shown.c_str(),

@@ -8,7 +8,7 @@
 #               [--damage KIND] [--overlay FIXTURE] [--language FILE]
 #               [--wizard STEPS] [--ppi N] [--copy VARIABLE=PATH]
 #               [--inspect "INSPECTOR ARGUMENTS"] [--product-guid GUID]
-#               -- SETUP ARGUMENTS...
+#               [--uninstall MODE] -- SETUP ARGUMENTS...
 # --overlay copies a further fixture's files over the product, --language
 # adds a shipped language file to it, --copy puts the built file named by
 # an environment variable at PATH in the product (its size and hash, which
@@ -20,13 +20,22 @@
 # case's own, driven by wizard_driver.exe through STEPS; --ppi sets the
 # screen's pixels per inch. With QUORVEL_SHOTS set, the driver's screenshot
 # steps write NAME.png files there.
+# --uninstall packs Uninstall.exe (other cases get none, so that their
+# expected files do not follow its bytes) and, after the installation, puts
+# a user's file into the program folder and runs the UninstallString with
+# /Q; MODE "round-trip" as it is, "missing-log" without uninstall.dat,
+# "planted" with a [Files] entry that climbs out of the program folder,
+# "running-mutex" and "running-name" while the product runs. The snapshots
+# then compare the machine before the installation with it after the
+# removal, registry hives included, and a second installation must work.
 # Environment (from CMake): QUORVEL_PACK, QUORVEL_STUB, QUORVEL_INSPECT,
 # QUORVEL_HELPER, QUORVEL_PLANTED_DLL, QUORVEL_WIZARD_DRIVER, E2E_WORK,
+# QUORVEL_UNINSTALLER, QUORVEL_RUNNING_PRODUCT,
 # WINEPREFIX (the pristine prefix is "$WINEPREFIX.template").
 set -u
 name=$1 fixture=$2 expected=$3
 shift 3
-reg="" sign=0 plant=0 damage="" wizard="" ppi="" overlays="" languages="" guid_script=""
+reg="" sign=0 plant=0 damage="" wizard="" ppi="" overlays="" languages="" guid_script="" uninstall=""
 copies=() inspections=()
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -34,6 +43,7 @@ while [ $# -gt 0 ]; do
         --overlay) overlays="$overlays $2"; shift 2 ;;
         --language) languages="$languages $2"; shift 2 ;;
         --ppi) ppi=$2; shift 2 ;;
+        --uninstall) uninstall=$2; shift 2 ;;
         --copy) copies+=("$2"); shift 2 ;;
         --inspect) inspections+=("$2"); shift 2 ;;
         --product-guid) guid_script="s/$2/{product GUID}/g"; shift 2 ;;
@@ -71,7 +81,14 @@ done
 # Checked-out files get the checkout's time: give them fixed ones, so that
 # the installed files' times can be expected.
 find "$product" -exec touch -h -d "2021-03-04 05:06:07 UTC" {} +
-"$QUORVEL_PACK" build "$product" -o "$setup" --stub "$QUORVEL_STUB" >"$work/pack.log" 2>&1 ||
+if [ -n "$uninstall" ]; then
+    pack_options=(--stub "$QUORVEL_STUB" --uninstaller "$QUORVEL_UNINSTALLER")
+else
+    # A stub with no Uninstall.exe beside it.
+    mkdir -p "$work/stub" && cp "$QUORVEL_STUB" "$work/stub/"
+    pack_options=(--stub "$work/stub/$(basename "$QUORVEL_STUB")")
+fi
+"$QUORVEL_PACK" build "$product" -o "$setup" "${pack_options[@]}" >"$work/pack.log" 2>&1 ||
     { cat "$work/pack.log"; echo "quorvel-pack build failed"; exit 1; }
 
 flip_byte() {  # flip_byte FILE OFFSET
@@ -138,6 +155,42 @@ fi
 export QUORVEL_E2E_WORK="$(wine winepath -w "$work" 2>/dev/null </dev/null | tr -d '\r')"
 # Times from now on are "during the run" for the inspector (FILETIME, 1 s early).
 export QUORVEL_E2E_RUN_START=$((($(date +%s) - 1 + 11644473600) * 10000000))
+# The removal: the installation's own UninstallString with /Q, a user's
+# file in the program folder, and what MODE adds.
+run_uninstaller() {
+    local command exe holder="" temp
+    command=$(wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s /v UninstallString \
+              </dev/null 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_SZ *//p' | grep -i 'uninstall\.exe"$' | head -1)
+    exe=${command#\"}; exe=${exe%\"}
+    program_dir=$(dirname "$(wine winepath -u "$exe" 2>/dev/null </dev/null)")
+    echo "a file of the user's" >"$program_dir/notes of mine.txt"
+    case "$uninstall" in
+        round-trip) ;;
+        missing-log) rm -f "$program_dir/uninstall.dat" ;;
+        planted)
+            echo victim >"$program_dir/../../victim.txt"
+            sed -i 's/^\(F0007 = .*\)\r$/\1\r\nF0008 = ..\\..\\victim.txt\r/' "$program_dir/uninstall.dat" ;;
+        running-mutex)
+            sed -i 's/^MutexString = .*\r$/MutexString = Quorvel e2e product\r/' "$program_dir/uninstall.dat"
+            wine "$QUORVEL_RUNNING_PRODUCT" "Quorvel e2e product" </dev/null >/dev/null 2>&1 &
+            holder=$! ;;
+        running-name)
+            cp "$QUORVEL_RUNNING_PRODUCT" "$work/basic.exe"
+            wine "$work/basic.exe" </dev/null >/dev/null 2>&1 &
+            holder=$! ;;
+        *) echo "unknown uninstall mode $uninstall" >&2; exit 2 ;;
+    esac
+    [ -n "$holder" ] && sleep 2
+    (cd "$work" && timeout 60 wine "$exe" /Q </dev/null >/dev/null 2>&1)
+    uninstall_status=$?
+    [ -n "$holder" ] && { kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null; }
+    # The uninstaller's copy in %TEMP% goes within 10 s.
+    temp=$(wine winepath -u "$(wine "$QUORVEL_INSPECT" folder Temp </dev/null 2>/dev/null | tr -d '\r')" 2>/dev/null </dev/null)
+    for i in $(seq 100); do
+        ls "$temp" | grep -qi '^uninstall-' || break
+        sleep 0.1
+    done
+}
 # Extraction folders are named by a new GUID on every run.
 snapshot() {
     {
@@ -151,6 +204,22 @@ snapshot() {
         sed "$guid_script"
 }
 snapshot >"$work/before.txt"
+# Registry hives as text, for the comparison after a removal.
+export_hives() {  # export_hives NAME
+    local root
+    for root in HKEY_LOCAL_MACHINE HKEY_CURRENT_USER; do
+        wine regedit /E "C:\\$1-$root.reg" "$root" </dev/null >/dev/null 2>&1
+        # Wine's console programs (reg, winepath) keep their settings under
+        # HKCU\Console, and its display driver registers under ...\Video once
+        # a program starts it: not the uninstaller's doing.
+        iconv -f UTF-16LE -t UTF-8 "$prefix/drive_c/$1-$root.reg" 2>/dev/null | tr -d '\r' |
+            awk '/^\[/ { skip = index($0, "[HKEY_CURRENT_USER\\Console") == 1 ||
+                              index($0, "[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Video") == 1 } !skip' |
+            sed "s/^/$root /"
+        rm -f "$prefix/drive_c/$1-$root.reg"
+    done
+}
+[ -n "$uninstall" ] && export_hives before >"$work/hives-before.txt"
 if [ -n "$wizard" ]; then
     shots="$work/shots"
     mkdir -p "$shots"
@@ -181,10 +250,19 @@ else
     (cd "$work" && timeout 60 wine "$setup" "$@" </dev/null >/dev/null 2>&1)
     status=$?
 fi
+[ -n "$uninstall" ] && run_uninstaller
 snapshot >"$work/after.txt"
 {
     echo "exit $status"
+    [ -n "$uninstall" ] && echo "uninstall exit $uninstall_status"
     diff "$work/before.txt" "$work/after.txt" | grep '^[<>]'
+    if [ -n "$uninstall" ]; then
+        export_hives after >"$work/hives-after.txt"
+        diff "$work/hives-before.txt" "$work/hives-after.txt" | grep '^[<>]' | sed 's/^/registry /'
+        (cd "$work" && timeout 60 wine "$setup" "$@" </dev/null >/dev/null 2>&1)
+        echo "second install exit $?"
+        [ -f "$program_dir/uninstall.dat" ] && echo "second install left uninstall.dat"
+    fi
 } >"$work/actual.txt"
 # "-" as the expected file: the run is for its screenshots only.
 if [ "$expected" != "-" ] && ! diff -u "$expected" "$work/actual.txt"; then

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "local_files.h"
+#include "payload/ascii_case.h"
 #include "payload/pack_writer.h"
 #include "product_folder.h"
 #include "uninstall_template.h"
@@ -17,6 +18,7 @@ namespace {
 
 // Data offsets and sizes in a pack are 32-bit file positions.
 constexpr uint64_t kLargestInstaller = 0xFFFFFFFFull;
+constexpr const char* kUninstallerName = "Uninstall.exe";
 
 std::string Megabytes(uint64_t bytes) {
   char text[32];
@@ -105,6 +107,26 @@ void AddUninstallTemplate(const ProductFolder& product, std::vector<PackWriterEn
   InsertByName(inner, GeneratedEntry(kUninstallLogName,
                                      std::vector<uint8_t>(text.begin(), text.end()),
                                      product.newestTime));
+}
+
+// Uninstall.exe beside uninstall.dat, unless the product brings its own.
+// Without one the build goes on: the note says what the product lacks.
+bool AddUninstaller(const BuildRequest& request, const ToolEnvironment& environment,
+                    const ProductFolder& product, std::vector<PackWriterEntry>* inner,
+                    Console& console, std::string* error) {
+  for (const SourceItem& item : product.inner)
+    if (!item.folder && SameIgnoringAsciiCase(item.name, kUninstallerName)) return true;
+  const std::string path = ResolveUninstallerPath(
+      request.uninstallerOption, ResolveStubPath(request.stubOption, environment), environment);
+  if (path.empty()) {
+    console.Err("quorvel-pack build: note: no Uninstall.exe (give --uninstaller FILE.exe); the "
+                "installed product cannot be removed\n");
+    return true;
+  }
+  std::vector<uint8_t> data;
+  if (!ReadWholeFile(path, &data, error)) return false;
+  InsertByName(inner, GeneratedEntry(kUninstallerName, std::move(data), product.newestTime));
+  return true;
 }
 
 void CountSources(const std::vector<SourceItem>& items, BuildTotals* totals) {
@@ -200,6 +222,7 @@ int RunBuild(const BuildRequest& request, const ToolEnvironment& environment, Co
   std::vector<PackWriterEntry> inner = SourceEntries(product.inner);
   std::vector<PackWriterEntry> outer = SourceEntries(product.outer);
   if (!product.innerHasUninstallLog) AddUninstallTemplate(product, &inner);
+  if (!AddUninstaller(request, environment, product, &inner, console, &error)) return Fail(console, error);
 
   PackWriteOptions options;
   options.storage = PackStorage::AlwaysBlock;

@@ -15,6 +15,7 @@ struct BuildRequest {
   std::string outputPath;
   std::string stubOption;       // --stub, empty when not given
   std::string languagesOption;  // --languages, empty when not given
+  std::string uninstallerOption{};  // --uninstaller, empty when not given
   unsigned threads = 1;         // -j: files compressed at the same time
   int level = kDefaultBlockLevel;  // --level
 };

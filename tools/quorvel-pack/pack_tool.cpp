@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: quorvel-pack build PRODUCT_DIR -o FILE.exe [--stub STUB.exe] [--languages DIR]\n"
-    "                          [-j THREADS] [--level 1..9] [--strict]\n"
+    "                          [-j THREADS] [--level 1..9] [--strict] [--uninstaller FILE.exe]\n"
     "       quorvel-pack check PRODUCT_DIR [--languages DIR] [--strict]\n"
     "       quorvel-pack init DIR\n"
     "       quorvel-pack list FILE\n"
@@ -30,7 +30,9 @@ constexpr const char* kUsage =
     "         (default: the shipped languages folder). Times later than $SOURCE_DATE_EPOCH\n"
     "         are stored as it. -j: files compressed at the same time (default: one per\n"
     "         core; the output does not depend on it). --level: 1 fastest to 9 smallest\n"
-    "         (default 4). The check below runs first; its findings are warnings.\n"
+    "         (default 4). Unless files/ holds an Uninstall.exe, setup.pck gets\n"
+    "         --uninstaller, else the Uninstall.exe beside the stub or beside quorvel-pack.\n"
+    "         The check below runs first; its findings are warnings.\n"
     "check    reads setup.ini and the language files as the installer will and prints one\n"
     "         line per finding (file:line: Group/Key: what is wrong). --strict makes\n"
     "         findings errors, for build too.\n"
@@ -151,7 +153,7 @@ int RunPackTool(const std::vector<std::string>& args, const ToolEnvironment& env
     bool needsOutput;
   };
   const std::map<std::string, CommandShape> shapes = {
-      {"build", {1, {"-o", "--stub", "--languages", "-j", "--level", "--strict"}, true}},
+      {"build", {1, {"-o", "--stub", "--languages", "-j", "--level", "--strict", "--uninstaller"}, true}},
       {"check", {1, {"--languages", "--strict"}, false}},
       {"init", {1, {}, false}},
       {"list", {1, {}, false}},
@@ -175,6 +177,7 @@ int RunPackTool(const std::vector<std::string>& args, const ToolEnvironment& env
   if (command == "build") {
     BuildRequest request{subject, Option(parsed, "-o"), Option(parsed, "--stub"),
                          Option(parsed, "--languages")};
+    request.uninstallerOption = Option(parsed, "--uninstaller");
     request.threads = DefaultThreads();
     if (!Option(parsed, "-j").empty() &&
         !ParseCount(Option(parsed, "-j"), 1, kMaxThreads, &request.threads)) {

@@ -47,6 +47,17 @@ std::string ResolveStubPath(const std::string& option, const ToolEnvironment& en
   return IsRegularFile(beside) ? beside : std::string();
 }
 
+std::string ResolveUninstallerPath(const std::string& option, const std::string& stubPath,
+                                   const ToolEnvironment& environment) {
+  if (!option.empty()) return option;
+  const size_t slash = stubPath.rfind('/');
+  const std::string besideStub =
+      (slash == std::string::npos ? std::string(".") : stubPath.substr(0, slash)) + "/Uninstall.exe";
+  if (IsRegularFile(besideStub)) return besideStub;
+  const std::string beside = environment.executableDir + "/Uninstall.exe";
+  return IsRegularFile(beside) ? beside : std::string();
+}
+
 std::string ResolveLanguagesDir(const std::string& option, const ToolEnvironment& environment) {
   if (!option.empty()) return option;
   std::string beside = environment.executableDir + "/languages";

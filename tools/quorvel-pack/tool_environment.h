@@ -19,6 +19,11 @@ ToolEnvironment EnvironmentOfProcess();
 // The stub to use: the --stub option, else $QUORVEL_STUB, else a
 // setup-stub.exe beside the executable. Empty when none exists.
 std::string ResolveStubPath(const std::string& option, const ToolEnvironment& environment);
+// The uninstaller to add to setup.pck: the --uninstaller option, else an
+// Uninstall.exe beside the stub, else one beside the executable. Empty when
+// none exists.
+std::string ResolveUninstallerPath(const std::string& option, const std::string& stubPath,
+                                   const ToolEnvironment& environment);
 // The languages folder: the --languages option, else a languages/ folder
 // beside the executable, else the compiled-in one.
 std::string ResolveLanguagesDir(const std::string& option, const ToolEnvironment& environment);
