@@ -110,17 +110,17 @@ void AddUninstallTemplate(const ProductFolder& product, std::vector<PackWriterEn
 }
 
 // Uninstall.exe beside uninstall.dat, unless the product brings its own.
-// Without one the build goes on: the note says what the product lacks.
+// Without one the build goes on, and the summary says what the product lacks.
 bool AddUninstaller(const BuildRequest& request, const ToolEnvironment& environment,
                     const ProductFolder& product, std::vector<PackWriterEntry>* inner,
-                    Console& console, std::string* error) {
+                    bool* missing, std::string* error) {
+  *missing = false;
   for (const SourceItem& item : product.inner)
     if (!item.folder && SameIgnoringAsciiCase(item.name, kUninstallerName)) return true;
   const std::string path = ResolveUninstallerPath(
       request.uninstallerOption, ResolveStubPath(request.stubOption, environment), environment);
   if (path.empty()) {
-    console.Err("quorvel-pack build: note: no Uninstall.exe (give --uninstaller FILE.exe); the "
-                "installed product cannot be removed\n");
+    *missing = true;
     return true;
   }
   std::vector<uint8_t> data;
@@ -222,7 +222,9 @@ int RunBuild(const BuildRequest& request, const ToolEnvironment& environment, Co
   std::vector<PackWriterEntry> inner = SourceEntries(product.inner);
   std::vector<PackWriterEntry> outer = SourceEntries(product.outer);
   if (!product.innerHasUninstallLog) AddUninstallTemplate(product, &inner);
-  if (!AddUninstaller(request, environment, product, &inner, console, &error)) return Fail(console, error);
+  bool noUninstaller = false;
+  if (!AddUninstaller(request, environment, product, &inner, &noUninstaller, &error))
+    return Fail(console, error);
 
   PackWriteOptions options;
   options.storage = PackStorage::AlwaysBlock;
@@ -270,6 +272,10 @@ int RunBuild(const BuildRequest& request, const ToolEnvironment& environment, Co
   double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   console.Out(Summary(request.outputPath, totals, stub.size(), outerPack.size(), seconds));
+  if (noUninstaller) {
+    console.Out("no Uninstall.exe was found (--uninstaller FILE.exe): the installed product "
+                "cannot be removed\n");
+  }
   return 0;
 }
 

@@ -199,8 +199,6 @@ TEST_F(BuilderTest, TheStubComesFromTheOptionTheVariableOrBesideTheTool) {
 }
 
 TEST_F(BuilderTest, SummaryNamesFilesAndBytes) {
-  // With an uninstaller at hand the builder has nothing to note.
-  WriteFileAt(std::filesystem::path(stub).parent_path().string() + "/Uninstall.exe", "MZ");
   ToolRun run = Build(installer);
   ASSERT_EQ(run.code, 0) << run.err;
   uint64_t bytesIn = 0;

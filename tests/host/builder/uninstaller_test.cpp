@@ -57,7 +57,7 @@ TEST_F(BuilderTest, UninstallerIsTheProductsOwnElseTheOptionElseTheOneBesideTheS
     args.insert(args.end(), extra.begin(), extra.end());
     const ToolRun run = Run(args);
     ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(run.err.find("no Uninstall.exe") != std::string::npos, c.noted) << run.err;
+    EXPECT_EQ(run.out.find("no Uninstall.exe") != std::string::npos, c.noted) << run.out;
     PackReader inner;
     ExtractInner(out + "/inner", &inner);
     std::vector<std::string> uninstallers;
