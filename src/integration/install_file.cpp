@@ -5,6 +5,7 @@
 #include "integration/safe_write.h"
 #include "platform/files.h"
 #include "state/setup_state.h"
+#include "wizard/version_dialog.h"
 
 namespace quorvel {
 
@@ -19,8 +20,8 @@ void CopyOrRecord(const std::string& source, const std::string& destination) {
 }  // namespace
 
 bool InstallFile(const std::string& source, const std::string& destination) {
-  // Until the user can be asked, a file already there is kept.
-  if (platform::FindEntryExists(destination)) return false;
+  // A folder of that name counts as there too: a Yes then fails and is recorded.
+  if (platform::FindEntryExists(destination) && !AskToReplaceFile(source, destination)) return false;
   CopyOrRecord(source, destination);
   return true;
 }

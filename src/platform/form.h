@@ -19,6 +19,8 @@ enum class ControlKind {
   SunkenPanel,  // a container with a thin sunken border
   Text,         // left-aligned static text
   CentredText,
+  RightText,    // right-aligned static text
+  GroupBox,     // a frame with its caption; controls inside it are the window's
   Image,        // takes the size of the image set into it
   RichText,     // read-only Rich Edit box, wrapping at its width
   RadioButton,

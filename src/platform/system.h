@@ -23,6 +23,13 @@ std::string NewGuidText();
 bool SetEnvironmentValue(const std::string& name, const std::string& value);
 bool EnvironmentValue(const std::string& name, std::string* value);
 
+// A FILETIME in the user's local time (FileTimeToLocalFileTime and
+// FileTimeToSystemTime); the host simulation's local time is UTC.
+struct CalendarTime {
+  int year, month, day, hour, minute;
+};
+bool LocalCalendarTime(uint64_t fileTime, CalendarTime* time);
+
 uint32_t WindowsVersion();       // GetVersion
 uint16_t UserDefaultLanguage();  // GetUserDefaultLangID
 

@@ -197,6 +197,32 @@ int PrintShellLink(const std::string& path) {
     return status;
 }
 
+// A library's version resource, as its first translation gives it (nothing
+// for a library without one): built files change their bytes with every
+// build, their version strings do not.
+void PrintFileVersion(const std::string& path) {
+    DWORD unused = 0;
+    const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &unused);
+    if (size == 0) return;
+    std::vector<char> block(size);
+    WORD* translation = nullptr;
+    UINT length = 0;
+    if (!GetFileVersionInfoA(path.c_str(), 0, size, block.data()) ||
+        !VerQueryValueA(block.data(), "\\VarFileInfo\\Translation",
+                        reinterpret_cast<void**>(&translation), &length) || length < 4)
+        return;
+    char table[64];
+    std::snprintf(table, sizeof table, "\\StringFileInfo\\%04X%04X\\", translation[0], translation[1]);
+    std::printf("  version");
+    for (const char* name : {"FileVersion", "FileDescription"}) {
+        char* text = nullptr;
+        const bool found = VerQueryValueA(block.data(), (std::string(table) + name).c_str(),
+                                          reinterpret_cast<void**>(&text), &length) && text;
+        std::printf(" \"%s\"", found ? text : "");
+    }
+    std::printf("\n");
+}
+
 unsigned long long FileTimeValue(const FILETIME& time) {
     return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
@@ -286,6 +312,7 @@ void PrintTree(const std::string& folder) {
             std::printf("file %s unreadable\n", shown.c_str());
         }
         if (shortcut) PrintShellLink(path);
+        if (EndsWith(path, ".dll")) PrintFileVersion(path);
         if (text) PrintTextLines(path, shown);
     }
 }

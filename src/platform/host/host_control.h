@@ -3,6 +3,7 @@
 // the installer; only the host build has it.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -143,5 +144,20 @@ struct ScriptRun {
 void SetScriptEngineAvailable(bool available);
 void SetScriptAnswer(const platform::ScriptOutcome& answer);
 const std::vector<ScriptRun>& ScriptRuns();
+
+// File version resources: what Version.dll reads from a file of the
+// sandbox. `strings` are keyed by their full sub-block
+// ("\\StringFileInfo\\040904B0\\FileVersion").
+struct VersionResource {
+  uint32_t blockSize = 1024;
+  bool hasTranslation = true;
+  uint16_t language = 0x0409, codePage = 0x04B0;
+  std::map<std::string, std::string> strings;
+};
+void SetVersionResource(const std::string& path, const VersionResource& resource);
+// Version.dll cannot be loaded (until the next reset).
+void MakeVersionLibraryMissing(bool missing);
+// Loaded and not yet released.
+int LoadedVersionLibraries();
 
 }  // namespace quorvel::host

@@ -23,6 +23,7 @@ void ResetForms();
 void ResetPictures();
 void ResetLibraries();
 void ResetScripting();
+void ResetVersionInfo();
 
 // ASCII lower case, for the names Windows compares without regard to case.
 std::string FoldCase(const std::string& text);

@@ -76,6 +76,7 @@ void ResetSandbox(const std::string& root) {
   detail::ResetPictures();
   detail::ResetLibraries();
   detail::ResetScripting();
+  detail::ResetVersionInfo();
 
   static const char* const kFolders[] = {
       "C:\\WINDOWS\\system32\\",

@@ -4,6 +4,7 @@
 // random GUIDs in the form StringFromGUID2 writes.
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <random>
 #include <string>
@@ -50,6 +51,17 @@ namespace platform {
 void PrepareProcess() { StartScriptEngine(); }
 
 void EndProcess(int exitCode) { std::exit(exitCode); }
+
+bool LocalCalendarTime(uint64_t fileTime, CalendarTime* time) {
+  int64_t seconds = 0, nanoseconds = 0;
+  host::detail::UnixFromFileTime(fileTime, &seconds, &nanoseconds);
+  const std::time_t unixTime = static_cast<std::time_t>(seconds);
+  std::tm parts;
+  if (gmtime_r(&unixTime, &parts) == nullptr) return false;
+  *time = CalendarTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
+                       parts.tm_min};
+  return true;
+}
 
 std::string ModulePath() { return State().modulePath; }
 std::string CommandLineText() { return State().commandLine; }

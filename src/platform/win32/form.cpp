@@ -307,6 +307,8 @@ Creation CreationOf(const ControlSpec& spec) {
       return {kPanelClass, child, WS_EX_CONTROLPARENT | WS_EX_STATICEDGE};
     case ControlKind::Text: return {"STATIC", child | SS_LEFT, 0};
     case ControlKind::CentredText: return {"STATIC", child | SS_CENTER, 0};
+    case ControlKind::RightText: return {"STATIC", child | SS_RIGHT, 0};
+    case ControlKind::GroupBox: return {"BUTTON", child | BS_GROUPBOX, 0};
     case ControlKind::Image: return {"STATIC", child | SS_BITMAP, 0};
     case ControlKind::RichText:
       return {RichTextClassName(),

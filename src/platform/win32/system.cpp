@@ -59,6 +59,17 @@ void PrepareProcess() {
   SetUnhandledExceptionFilter(ReportFault);
 }
 
+bool LocalCalendarTime(uint64_t fileTime, CalendarTime* time) {
+  FILETIME universal = {static_cast<DWORD>(fileTime), static_cast<DWORD>(fileTime >> 32)};
+  FILETIME local;
+  SYSTEMTIME parts;
+  if (!FileTimeToLocalFileTime(&universal, &local) || !FileTimeToSystemTime(&local, &parts)) {
+    return false;
+  }
+  *time = CalendarTime{parts.wYear, parts.wMonth, parts.wDay, parts.wHour, parts.wMinute};
+  return true;
+}
+
 void EndProcess(int exitCode) {
   EndScriptEngine();
   CoUninitialize();

@@ -343,6 +343,71 @@ void AnswerMessageBox(DWORD pid, int button) {
   Sleep(200);
 }
 
+// The file version question: a second form of the installer, over the
+// wizard, which is disabled until the question is answered.
+//   version-dialog:CAPTION  it appears, with this caption
+//   vtext:ID=TEXT           a control of the question shows this text
+//   vclose                  Alt+F4 on it: it must stay open
+//   vclick:ID               a button of it; then it must close
+HWND versionDialog = nullptr;
+
+BOOL CALLBACK FindOtherForm(HWND window, LPARAM param) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  char name[64] = "";
+  GetClassNameA(window, name, sizeof name);
+  if (pid == static_cast<DWORD>(param) && window != form && IsWindowVisible(window) &&
+      lstrcmpA(name, "QuorvelForm") == 0) {
+    versionDialog = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND DialogControl(int id) {
+  ById search = {id, nullptr};
+  EnumChildWindows(versionDialog, FindId, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+bool VersionDialogStep(const std::string& verb, const std::string& argument, int id,
+                       const std::string& value, DWORD pid) {
+  if (verb == "version-dialog") {
+    versionDialog = nullptr;
+    for (int waited = 0; waited < 30000 && versionDialog == nullptr; waited += 25) {
+      EnumWindows(FindOtherForm, static_cast<LPARAM>(pid));
+      if (versionDialog == nullptr) Sleep(25);
+    }
+    Check(versionDialog != nullptr, "the version question appears");
+    if (versionDialog == nullptr) return true;
+    const std::string caption = TextOf(versionDialog);
+    Check(caption == argument, "its caption is \"" + caption + "\", want \"" + argument + "\"");
+    Check(GetWindow(versionDialog, GW_OWNER) == form, "it is owned by the wizard");
+    Check(!IsWindowEnabled(form), "the wizard is disabled while it is open");
+    Check((GetWindowLongA(versionDialog, GWL_STYLE) & WS_SYSMENU) == 0, "it has no close box");
+  } else if (verb == "vtext") {
+    HWND control = DialogControl(id);
+    const std::string text = control == nullptr ? "<missing>" : TextOf(control);
+    Check(text == value, "question text " + std::to_string(id) + " is \"" + text + "\", want \"" +
+                             value + "\"");
+  } else if (verb == "vclose") {
+    PostMessageA(versionDialog, WM_SYSKEYDOWN, VK_F4, 1 << 29);
+    PostMessageA(versionDialog, WM_CLOSE, 0, 0);
+    Sleep(500);
+    Check(IsWindow(versionDialog) && IsWindowVisible(versionDialog), "the question stays open");
+  } else if (verb == "vclick") {
+    HWND button = DialogControl(id);
+    Check(button != nullptr, "question button " + std::to_string(id) + " exists");
+    if (button != nullptr) PostMessageA(button, BM_CLICK, 0, 0);
+    for (int waited = 0; waited < 10000 && IsWindow(versionDialog); waited += 25) Sleep(25);
+    Check(!IsWindow(versionDialog), "the question closes");
+    Check(IsWindowEnabled(form) != FALSE, "the wizard is enabled again");
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void RunStep(const std::string& step, DWORD pid) {
   const size_t colon = step.find(':');
   const std::string verb = step.substr(0, colon);
@@ -350,6 +415,7 @@ void RunStep(const std::string& step, DWORD pid) {
   const size_t equals = argument.find('=');
   const int id = std::atoi(argument.substr(0, equals).c_str());
   const std::string value = equals == std::string::npos ? "" : argument.substr(equals + 1);
+  if (VersionDialogStep(verb, argument, id, value, pid)) return;
   if (verb == "next") Click(134);
   else if (verb == "back") Click(133);
   else if (verb == "install") Click(135);
