@@ -28,7 +28,8 @@
 # "running-mutex" and "running-name" while the product runs. The snapshots
 # then compare the machine before the installation with it after the
 # removal, registry hives included, and a second installation must work.
-# Environment (from CMake): QUORVEL_PACK, QUORVEL_STUB, QUORVEL_INSPECT,
+# Environment (from CMake): QUORVEL_PACK, QUORVEL_STUB (unset: the builder
+# finds its own stub and the Uninstall.exe beside it), QUORVEL_INSPECT,
 # QUORVEL_HELPER, QUORVEL_PLANTED_DLL, QUORVEL_WIZARD_DRIVER, E2E_WORK,
 # QUORVEL_UNINSTALLER, QUORVEL_RUNNING_PRODUCT,
 # WINEPREFIX (the pristine prefix is "$WINEPREFIX.template").
@@ -83,12 +84,16 @@ done
 find "$product" -exec touch -h -d "2021-03-04 05:06:07 UTC" {} +
 if [ -n "$uninstall" ]; then
     pack_options=(--stub "$QUORVEL_STUB" --uninstaller "$QUORVEL_UNINSTALLER")
+elif [ -z "${QUORVEL_STUB:-}" ]; then
+    # The builder's own stub and the Uninstall.exe beside it, which changes with every build.
+    pack_options=()
+    built_files="$built_files|\\\\Uninstall[.]exe"
 else
     # A stub with no Uninstall.exe beside it.
     mkdir -p "$work/stub" && cp "$QUORVEL_STUB" "$work/stub/"
     pack_options=(--stub "$work/stub/$(basename "$QUORVEL_STUB")")
 fi
-"$QUORVEL_PACK" build "$product" -o "$setup" "${pack_options[@]}" >"$work/pack.log" 2>&1 ||
+"$QUORVEL_PACK" build "$product" -o "$setup" ${pack_options[@]+"${pack_options[@]}"} >"$work/pack.log" 2>&1 ||
     { cat "$work/pack.log"; echo "quorvel-pack build failed"; exit 1; }
 
 flip_byte() {  # flip_byte FILE OFFSET

@@ -25,7 +25,8 @@ constexpr const char* kUsage =
     "\n"
     "build    packs a product folder into an installer: files/ becomes setup.pck, which\n"
     "         goes with setup.ini and the other top-level files behind the setup stub.\n"
-    "         The stub is --stub, else $QUORVEL_STUB, else setup-stub.exe beside quorvel-pack.\n"
+    "         The stub is --stub, else $QUORVEL_STUB, else setup-stub.exe beside quorvel-pack,\n"
+    "         in ../share/quorvel/ or in the Win32 build folder (see \"found here\" below).\n"
     "         Language files named in setup.ini that the product lacks come from --languages\n"
     "         (default: the shipped languages folder). Times later than $SOURCE_DATE_EPOCH\n"
     "         are stored as it. -j: files compressed at the same time (default: one per\n"
@@ -132,6 +133,13 @@ bool ReportCheckBeforeBuild(const BuildRequest& request, bool strict,
   return false;
 }
 
+// What build takes without options, so that a user sees where it comes from.
+std::string FoundHere(const ToolEnvironment& environment) {
+  const std::string stub = ResolveStubPath("", environment);
+  return "\nfound here: stub " + (stub.empty() ? std::string("(none)") : stub) + ", languages " +
+         ResolveLanguagesDir("", environment) + "\n";
+}
+
 int Usage(Console& console, const std::string& problem) {
   console.Err("quorvel-pack: " + problem + "\n" + kUsage);
   return kExitUsage;
@@ -144,7 +152,7 @@ int RunPackTool(const std::vector<std::string>& args, const ToolEnvironment& env
   if (args.empty()) return Usage(console, "no command given");
   const std::string& command = args[0];
   if (command == "--help" || command == "-h" || command == "help") {
-    console.Out(kUsage);
+    console.Out(kUsage + FoundHere(environment));
     return kExitOk;
   }
   struct CommandShape {

@@ -37,14 +37,27 @@ ToolEnvironment EnvironmentOfProcess() {
 #ifdef QUORVEL_LANGUAGES_DIR
   environment.builtInLanguagesDir = QUORVEL_LANGUAGES_DIR;
 #endif
+#ifdef QUORVEL_BUILT_STUB
+  environment.builtStubPath = QUORVEL_BUILT_STUB;
+#endif
   return environment;
+}
+
+std::string SharedFilesDir(const ToolEnvironment& environment) {
+  const std::string& bin = environment.executableDir;
+  const size_t slash = bin.rfind('/');
+  return (slash == std::string::npos ? std::string("..") : bin.substr(0, slash)) + "/share/quorvel";
 }
 
 std::string ResolveStubPath(const std::string& option, const ToolEnvironment& environment) {
   if (!option.empty()) return option;
   if (!environment.stubVariable.empty()) return environment.stubVariable;
-  std::string beside = environment.executableDir + "/setup-stub.exe";
-  return IsRegularFile(beside) ? beside : std::string();
+  for (const std::string& candidate :
+       {environment.executableDir + "/setup-stub.exe", SharedFilesDir(environment) + "/setup-stub.exe",
+        environment.builtStubPath}) {
+    if (!candidate.empty() && IsRegularFile(candidate)) return candidate;
+  }
+  return std::string();
 }
 
 std::string ResolveUninstallerPath(const std::string& option, const std::string& stubPath,
@@ -60,8 +73,10 @@ std::string ResolveUninstallerPath(const std::string& option, const std::string&
 
 std::string ResolveLanguagesDir(const std::string& option, const ToolEnvironment& environment) {
   if (!option.empty()) return option;
-  std::string beside = environment.executableDir + "/languages";
-  if (IsFolder(beside)) return beside;
+  for (const std::string& candidate :
+       {environment.executableDir + "/languages", SharedFilesDir(environment) + "/languages"}) {
+    if (IsFolder(candidate)) return candidate;
+  }
   return environment.builtInLanguagesDir;
 }
 

@@ -198,6 +198,41 @@ TEST_F(BuilderTest, TheStubComesFromTheOptionTheVariableOrBesideTheTool) {
   EXPECT_EQ(reader.DataOffset(), 777u);
 }
 
+// Installed, the tool finds the stub and the languages in share/quorvel/
+// beside its bin/; run from its build folder, in the Win32 build folder.
+TEST_F(BuilderTest, WithoutOptionsTheStubComesFromTheSharedFilesThenTheBuild) {
+  const std::string shared = environment.executableDir.substr(0, environment.executableDir.rfind('/')) +
+                             "/share/quorvel";
+  WriteFileAt(shared + "/setup-stub.exe", std::string(555, 'S'));
+  WriteFileAt(out + "/built-stub.exe", std::string(666, 'W'));
+  environment.builtStubPath = out + "/built-stub.exe";
+  struct Case {
+    bool removeShared;  // before the build
+    uint32_t stubSize;
+  } cases[] = {{false, 555}, {true, 666}};
+  for (const Case& c : cases) {
+    if (c.removeShared) std::filesystem::remove(shared + "/setup-stub.exe");
+    EXPECT_NE(Run({"--help"}).out.find("found here: stub " +
+                                       (c.stubSize == 555 ? shared + "/setup-stub.exe"
+                                                          : environment.builtStubPath)),
+              std::string::npos);
+    ToolRun run = Run({"build", product, "-o", installer});
+    ASSERT_EQ(run.code, 0) << run.err;
+    PackReader reader;
+    ASSERT_EQ(reader.Open(installer, nullptr), 1);
+    EXPECT_EQ(reader.DataOffset(), c.stubSize);
+  }
+  environment.builtStubPath = out + "/no-such-stub.exe";
+  ToolRun run = Run({"build", product, "-o", installer});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("no setup stub"), std::string::npos) << run.err;
+
+  // The shared languages/ win over the compiled-in folder.
+  WriteFileAt(shared + "/languages/deutsch.lng", "[Buttons]\r\nNext = Geteilt\r\n");
+  WriteFileAt(shared + "/languages/english.lng", "[Buttons]\r\nNext = Shared\r\n");
+  EXPECT_EQ(ResolveLanguagesDir("", environment), shared + "/languages");
+}
+
 TEST_F(BuilderTest, SummaryNamesFilesAndBytes) {
   ToolRun run = Build(installer);
   ASSERT_EQ(run.code, 0) << run.err;
