@@ -52,6 +52,7 @@ PlanContext ContextOfThisMachine(const std::string& selfPath, bool delAll) {
     const std::string path = GetFolderPath(folder);
     if (!path.empty()) context.protectedFolders.push_back(path);
   }
+  context.programFilesFolder = GetFolderPath(Folder::ProgramFiles);
   context.delAll = delAll;
   return context;
 }
@@ -61,6 +62,7 @@ FileSnapshot SnapshotFor(const UninstallLog& log, const PlanContext& context) {
   const std::string progDir = AddBackslash(log.progDir);
   // The whole tree only of a folder of its own: never of a drive's root.
   if (IsPlainAbsolutePath(progDir) && progDir.size() > 3) AddTree(progDir, 0, &snapshot);
+  AddPath(progDir, &snapshot);
   for (const std::string& file : log.files) AddPath(progDir + file, &snapshot);
   AddPath(context.logPath, &snapshot);
   AddPath(context.selfPath, &snapshot);

@@ -57,27 +57,27 @@ bool RunFromTemporaryCopy(const std::string& self, bool quiet, int* exitCode) {
   return true;
 }
 
-bool StartLastStage(const std::string& original, const std::string& progDir) {
+bool StartLastStage(const std::string& original, const std::string& outermost) {
   platform::StartedProcess process;
   if (!StartStage(Quoted(platform::ModulePath()) + " /finish " + Quoted(original) + " " +
-                      Quoted(progDir),
+                      Quoted(outermost),
                   &process))
     return false;
   platform::CloseProcessHandle(process.process);
   return true;
 }
 
-void FinishSelfRemoval(const std::string& original, const std::string& progDir) {
+void FinishSelfRemoval(const std::string& original, const std::string& outermost) {
   // Only an uninstaller inside its program folder is taken away here.
-  if (!IsPlainAbsolutePath(original) || !IsPlainAbsolutePath(progDir) ||
-      !IsInsideFolder(original, progDir))
+  if (!IsPlainAbsolutePath(original) || !IsPlainAbsolutePath(outermost) ||
+      !IsInsideFolder(original, outermost))
     return;
   for (int attempt = 0; attempt < kImageTries; ++attempt) {
     if (platform::DeleteOneFile(original) || !platform::FindEntryExists(original)) break;
     platform::PauseMilliseconds(kImagePauseMs);
   }
   if (DeleteOrScheduleFile(original) != DeleteResult::Deleted) return;
-  for (std::string folder = FolderPartOf(original); IsInsideFolder(folder, progDir);
+  for (std::string folder = FolderPartOf(original); IsInsideFolder(folder, outermost);
        folder = ParentFolder(folder)) {
     if (!platform::RemoveEmptyFolder(WithoutBackslash(folder))) return;
   }

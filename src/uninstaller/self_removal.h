@@ -15,9 +15,11 @@ namespace quorvel {
 // The original's part. False, with nothing started, when no copy could be
 // made or started: the caller then does the work itself.
 bool RunFromTemporaryCopy(const std::string& self, bool quiet, int* exitCode);
-// The copy's part once its work is done. False when the last stage did not start.
-bool StartLastStage(const std::string& original, const std::string& progDir);
+// The copy's part once its work is done: the last stage removes the
+// original's folders up to `outermost` while they are empty. False when
+// the last stage did not start.
+bool StartLastStage(const std::string& original, const std::string& outermost);
 // The last stage's part.
-void FinishSelfRemoval(const std::string& original, const std::string& progDir);
+void FinishSelfRemoval(const std::string& original, const std::string& outermost);
 
 }  // namespace quorvel

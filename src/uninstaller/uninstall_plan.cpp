@@ -252,6 +252,13 @@ class PlanBuilder {
     if (context_.delAll) DeleteEverything(folders);
     SortDeepestFirst(folders);
     folders->push_back(progDir_);
+    // The folders the installation made above its own, such as a vendor's
+    // folder in Program Files, go too while they are empty.
+    const std::string outermost = OutermostFolderToRemove(progDir_, context_.programFilesFolder);
+    for (std::string folder = progDir_; !SamePath(folder, outermost);) {
+      folder = ParentFolder(folder);
+      folders->push_back(folder);
+    }
     for (const std::string& folder : *folders) Add(StepKind::RemoveFolder, folder, snapshot_.HasFolder(folder));
   }
 
@@ -321,6 +328,16 @@ std::vector<std::string> FileSnapshot::FoldersBelow(const std::string& folder) c
 bool IsInsideFolder(const std::string& path, const std::string& folder) {
   const std::string top = Folded(WithBackslash(folder));
   return top.size() > 1 && Folded(path).compare(0, top.size(), top) == 0;
+}
+
+std::string OutermostFolderToRemove(const std::string& progDir, const std::string& programFiles) {
+  std::string outermost = WithBackslash(progDir);
+  if (programFiles.empty()) return outermost;
+  for (std::string parent = ParentFolder(outermost);
+       IsInsideFolder(parent, programFiles) && !SamePath(parent, WithBackslash(programFiles));
+       parent = ParentFolder(parent))
+    outermost = parent;
+  return outermost;
 }
 
 std::string ParentFolder(std::string folder) {

@@ -38,6 +38,8 @@ struct PlanContext {
   // the user's profile; `profilesFolder` holds every user's profile.
   std::vector<std::string> protectedFolders;
   std::string profilesFolder;
+  // Empty folders above the program folder go up to, not including, this.
+  std::string programFilesFolder;
   bool delAll = false;
 };
 
@@ -75,6 +77,10 @@ UninstallPlan MakeUninstallPlan(const UninstallLog& log, const FileSnapshot& sna
 // Whether a path names something below `folder` (which ends with "\"),
 // letter case ignored.
 bool IsInsideFolder(const std::string& path, const std::string& folder);
+// The program folder, or the outermost of the folders above it that lie
+// inside Program Files (not Program Files itself): what an emptied
+// installation removes up to.
+std::string OutermostFolderToRemove(const std::string& progDir, const std::string& programFiles);
 // The folder above a folder or file; separators at its end do not count.
 std::string ParentFolder(std::string folder);
 // Whether a path is absolute on a drive ("X:\...") and has no segment made

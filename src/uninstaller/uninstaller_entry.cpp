@@ -110,7 +110,8 @@ int RemoveInstallation(const std::string& original, bool quiet, bool fromCopy) {
   const PlanContext context = ContextOfThisMachine(original, delAll);
   const UninstallPlan plan = MakeUninstallPlan(log, SnapshotFor(log, context), context);
   RunReport report = RunUninstallPlan(plan, log, fromCopy, windowShown ? &window : nullptr);
-  if (report.selfHandedOver && !StartLastStage(original, log.progDir)) {
+  if (report.selfHandedOver &&
+      !StartLastStage(original, OutermostFolderToRemove(log.progDir, context.programFilesFolder))) {
     if (DeleteOrScheduleFile(original) == DeleteResult::AtRestart) report.atRestart.push_back(original);
   }
 

@@ -59,6 +59,7 @@ PlanContext BaseContext() {
   context.protectedFolders = {"C:\\WINDOWS\\", "C:\\WINDOWS\\system32\\", "C:\\Program Files\\",
                               "C:\\Users\\user\\"};
   context.profilesFolder = "C:\\Users\\";
+  context.programFilesFolder = "C:\\Program Files\\";
   return context;
 }
 
@@ -258,6 +259,22 @@ std::vector<PlanCase> Cases() {
          }
          return steps;
        }(),
+       {}},
+      {"an emptied vendor's folder in Program Files goes after the program folder",
+       [](UninstallLog& l, FileSnapshot& s, PlanContext& c) {
+         const std::string vendor = "C:\\Program Files\\Vendor\\";
+         l.progDir = vendor + "Demo\\";
+         l.files = {"demo.exe"};
+         s = FileSnapshot();
+         s.AddFolder(vendor);
+         s.AddFolder(vendor + "Demo\\");
+         for (const char* file : {"demo.exe", "uninstall.dat", "Uninstall.exe"}) s.AddFile(vendor + "Demo\\" + file);
+         c.selfPath = vendor + "Demo\\Uninstall.exe";
+         c.logPath = vendor + "Demo\\uninstall.dat";
+       },
+       {"file C:\\Program Files\\Vendor\\Demo\\demo.exe", "file C:\\Program Files\\Vendor\\Demo\\uninstall.dat",
+        "self C:\\Program Files\\Vendor\\Demo\\Uninstall.exe", "folder C:\\Program Files\\Vendor\\Demo\\",
+        "folder C:\\Program Files\\Vendor\\", "entry {GUID}", "remembered {GUID}"},
        {}},
       {"without GUID the entry is named after ProgLink and nothing is remembered",
        [](UninstallLog& l, FileSnapshot&, PlanContext&) { l.guid = ""; },
