@@ -25,7 +25,8 @@
 # a user's file into the program folder and runs the UninstallString with
 # /Q; MODE "round-trip" as it is, "missing-log" without uninstall.dat,
 # "planted" with a [Files] entry that climbs out of the program folder,
-# "running-mutex" and "running-name" while the product runs. The snapshots
+# "running-mutex" and "running-name" while the product runs, "window"
+# without /Q, its window driven through the --wizard steps. The snapshots
 # then compare the machine before the installation with it after the
 # removal, registry hives included, and a second installation must work.
 # Environment (from CMake): QUORVEL_PACK, QUORVEL_STUB (unset: the builder
@@ -170,7 +171,7 @@ run_uninstaller() {
     program_dir=$(dirname "$(wine winepath -u "$exe" 2>/dev/null </dev/null)")
     echo "a file of the user's" >"$program_dir/notes of mine.txt"
     case "$uninstall" in
-        round-trip) ;;
+        round-trip|window) ;;
         missing-log) rm -f "$program_dir/uninstall.dat" ;;
         planted)
             echo victim >"$program_dir/../../victim.txt"
@@ -186,8 +187,14 @@ run_uninstaller() {
         *) echo "unknown uninstall mode $uninstall" >&2; exit 2 ;;
     esac
     [ -n "$holder" ] && sleep 2
-    (cd "$work" && timeout 60 wine "$exe" /Q </dev/null >/dev/null 2>&1)
-    uninstall_status=$?
+    if [ "$uninstall" = window ]; then
+        local installed=$status
+        drive "$exe"
+        uninstall_status=$status status=$installed
+    else
+        (cd "$work" && timeout 60 wine "$exe" /Q </dev/null >/dev/null 2>&1)
+        uninstall_status=$?
+    fi
     [ -n "$holder" ] && { kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null; }
     # The uninstaller's copy in %TEMP% goes within 10 s.
     temp=$(wine winepath -u "$(wine "$QUORVEL_INSPECT" folder Temp </dev/null 2>/dev/null | tr -d '\r')" 2>/dev/null </dev/null)
@@ -215,18 +222,22 @@ export_hives() {  # export_hives NAME
     for root in HKEY_LOCAL_MACHINE HKEY_CURRENT_USER; do
         wine regedit /E "C:\\$1-$root.reg" "$root" </dev/null >/dev/null 2>&1
         # Wine's console programs (reg, winepath) keep their settings under
-        # HKCU\Console, and its display driver registers under ...\Video once
-        # a program starts it: not the uninstaller's doing.
+        # HKCU\Console, its display driver registers under ...\Video once a
+        # program starts it, and it keeps its own state under HKCU\Software\Wine:
+        # not the uninstaller's doing.
         iconv -f UTF-16LE -t UTF-8 "$prefix/drive_c/$1-$root.reg" 2>/dev/null | tr -d '\r' |
             awk '/^\[/ { skip = index($0, "[HKEY_CURRENT_USER\\Console") == 1 ||
+                              index($0, "[HKEY_CURRENT_USER\\Software\\Wine") == 1 ||
                               index($0, "[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Video") == 1 } !skip' |
             sed "s/^/$root /"
         rm -f "$prefix/drive_c/$1-$root.reg"
     done
 }
 [ -n "$uninstall" ] && export_hives before >"$work/hives-before.txt"
-if [ -n "$wizard" ]; then
-    shots="$work/shots"
+# drive PROGRAM: the program runs on the case's display, driven by
+# wizard_driver.exe through the steps; $status is its exit code.
+drive() {
+    local shots="$work/shots" shooter
     mkdir -p "$shots"
     # Screenshot requests of the driver: NAME.req -> NAME.png, then the
     # request goes, which lets the driver go on.
@@ -242,7 +253,7 @@ if [ -n "$wizard" ]; then
         done
     ) &
     shooter=$!
-    (cd "$work" && timeout 120 wine "$QUORVEL_WIZARD_DRIVER" "$setup" "$wizard" "$shots" \
+    (cd "$work" && timeout 120 wine "$QUORVEL_WIZARD_DRIVER" "$1" "$wizard" "$shots" \
         </dev/null >"$work/driver.log" 2>&1)
     status=$?
     kill "$shooter" 2>/dev/null
@@ -251,6 +262,9 @@ if [ -n "$wizard" ]; then
         echo "FAILED: $name: the wizard driver's checks failed (log: $work/driver.log)"
         exit 1
     fi
+}
+if [ -n "$wizard" ] && [ -z "$uninstall" ]; then
+    drive "$setup"
 else
     (cd "$work" && timeout 60 wine "$setup" "$@" </dev/null >/dev/null 2>&1)
     status=$?

@@ -4,6 +4,9 @@
 // screenshot checkpoints), waits for the installer to end and returns its
 // exit code, or 100 when a check failed. Usage:
 //   wizard_driver.exe SETUP STEPS [SHOT_FOLDER]
+// A program that ends without a window of its own, having started one
+// that shows it (Uninstall.exe runs from a copy), hands over: that window
+// is driven and its process waited for.
 // STEPS are separated by "|" ("next|accept|next|text:116=C:\x\|...").
 // Controls are named by id. A screenshot step creates SHOT_FOLDER\NAME.req
 // and waits (15 s at most) until the shell loop that takes it deletes it.
@@ -48,7 +51,8 @@ BOOL CALLBACK FindTopLevel(HWND window, LPARAM param) {
   GetWindowThreadProcessId(window, &pid);
   char name[64] = "";
   GetClassNameA(window, name, sizeof name);
-  if (pid == search->pid && IsWindowVisible(window) && lstrcmpA(name, search->className) == 0) {
+  if ((search->pid == 0 || pid == search->pid) && IsWindowVisible(window) &&
+      lstrcmpA(name, search->className) == 0) {
     search->found = window;
     return FALSE;
   }
@@ -519,7 +523,21 @@ int main(int argc, char** argv) {
   CloseHandle(process.hThread);
   app = process.hProcess;
   const DWORD started = GetTickCount();
-  form = WaitForTopLevel(process.dwProcessId, "QuorvelForm", 30000);
+  DWORD pid = process.dwProcessId;
+  for (int waited = 0; form == nullptr && waited < 30000; waited += 25) {
+    form = WaitForTopLevel(pid, "QuorvelForm", 0);
+    if (form == nullptr && WaitForSingleObject(app, 0) == WAIT_OBJECT_0) {
+      form = WaitForTopLevel(0, "QuorvelForm", 0);
+      if (form != nullptr) {
+        CloseHandle(app);
+        GetWindowThreadProcessId(form, &pid);
+        app = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_VM_OPERATION |
+                              PROCESS_VM_READ | PROCESS_VM_WRITE,
+                          FALSE, pid);
+      }
+    }
+    if (form == nullptr) Sleep(25);
+  }
   Check(form != nullptr, "the wizard window appears");
   std::printf("window shown %lu ms after the start\n", GetTickCount() - started);
   if (form != nullptr) {
@@ -527,18 +545,18 @@ int main(int argc, char** argv) {
     for (size_t start = 0; start <= steps.size();) {
       size_t end = steps.find('|', start);
       if (end == std::string::npos) end = steps.size();
-      if (end > start) RunStep(steps.substr(start, end - start), process.dwProcessId);
+      if (end > start) RunStep(steps.substr(start, end - start), pid);
       start = end + 1;
     }
   }
   DWORD exitCode = 100;
-  if (WaitForSingleObject(process.hProcess, 30000) != WAIT_OBJECT_0) {
+  if (WaitForSingleObject(app, 30000) != WAIT_OBJECT_0) {
     Check(false, "the installer ends");
-    TerminateProcess(process.hProcess, 100);
+    TerminateProcess(app, 100);
   } else {
-    GetExitCodeProcess(process.hProcess, &exitCode);
+    GetExitCodeProcess(app, &exitCode);
   }
-  CloseHandle(process.hProcess);
+  CloseHandle(app);
   std::printf("%d checks failed\n", failed);
   return failed != 0 ? 100 : static_cast<int>(exitCode);
 }
