@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "build_progress.h"
 #include "local_files.h"
 #include "payload/ascii_case.h"
 #include "payload/pack_writer.h"
@@ -20,34 +21,19 @@ namespace {
 constexpr uint64_t kLargestInstaller = 0xFFFFFFFFull;
 constexpr const char* kUninstallerName = "Uninstall.exe";
 
-std::string Megabytes(uint64_t bytes) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f MB", double(bytes) / 1e6);
-  return text;
+// The file after `index` that the pack goes on with, as the product folder
+// names it; empty after the last.
+std::string NextFileName(const std::vector<PackWriterEntry>& entries, size_t index, bool inner) {
+  for (size_t i = index + 1; i < entries.size(); ++i) {
+    if (entries[i].folder || !entries[i].load) continue;
+    std::string name = (inner ? "files/" : "") + entries[i].name;
+    for (char& c : name) {
+      if (c == '\\') c = '/';
+    }
+    return name;
+  }
+  return "";
 }
-
-// A progress line on a terminal, rewritten in place; nothing elsewhere.
-class Progress {
- public:
-  explicit Progress(Console& console) : console_(console) {}
-  ~Progress() { Clear(); }
-  void Show(const std::string& text) {
-    if (!console_.ErrIsTerminal()) return;
-    std::string padded = text;
-    if (padded.size() < width_) padded.append(width_ - padded.size(), ' ');
-    width_ = text.size();
-    console_.Err("\r" + padded);
-  }
-  void Clear() {
-    if (width_ == 0) return;
-    console_.Err("\r" + std::string(width_, ' ') + "\r");
-    width_ = 0;
-  }
-
- private:
-  Console& console_;
-  size_t width_ = 0;
-};
 
 struct BuildTotals {
   size_t files = 0, filesDone = 0;
@@ -218,7 +204,7 @@ int RunBuild(const BuildRequest& request, const ToolEnvironment& environment, Co
   BuildTotals totals;
   CountSources(product.inner, &totals);
   CountSources(product.outer, &totals);
-  Progress progress(console);
+  BuildProgress progress(console, totals.bytesIn);
   std::vector<PackWriterEntry> inner = SourceEntries(product.inner);
   std::vector<PackWriterEntry> outer = SourceEntries(product.outer);
   if (!product.innerHasUninstallLog) AddUninstallTemplate(product, &inner);
@@ -238,9 +224,7 @@ int RunBuild(const BuildRequest& request, const ToolEnvironment& environment, Co
     if (entry.folder || !entry.load) return;
     totals.filesDone += 1;
     totals.bytesDone += entry.loadSize;
-    progress.Show("compressing files " + std::to_string(totals.filesDone) + "/" +
-                  std::to_string(totals.files) + ", " + Megabytes(totals.bytesDone) + " of " +
-                  Megabytes(totals.bytesIn));
+    progress.FileStored(entry.loadSize, NextFileName(*current, index, current == &inner));
   };
   options.dataOffset = 0;
   std::vector<uint8_t> innerPack;

@@ -15,7 +15,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: quorvel-pack build PRODUCT_DIR -o FILE.exe [--stub STUB.exe] [--languages DIR]\n"
-    "                          [-j THREADS] [--level 1..9] [--strict] [--uninstaller FILE.exe]\n"
+    "                          [-j THREADS] [--level 1..9] [--strict] [--quiet]\n"
+    "                          [--uninstaller FILE.exe]\n"
     "       quorvel-pack check PRODUCT_DIR [--languages DIR] [--strict]\n"
     "       quorvel-pack init DIR\n"
     "       quorvel-pack list FILE\n"
@@ -33,7 +34,9 @@ constexpr const char* kUsage =
     "         core; the output does not depend on it). --level: 1 fastest to 9 smallest\n"
     "         (default 4). Unless files/ holds an Uninstall.exe, setup.pck gets\n"
     "         --uninstaller, else the Uninstall.exe beside the stub or beside quorvel-pack.\n"
-    "         The check below runs first; its findings are warnings.\n"
+    "         The check below runs first; its findings are warnings. On a terminal a line\n"
+    "         shows the file being packed, the bytes done and the time left; --quiet\n"
+    "         prints only warnings and errors.\n"
     "check    reads setup.ini and the language files as the installer will and prints one\n"
     "         line per finding (file:line: Group/Key: what is wrong). --strict makes\n"
     "         findings errors, for build too.\n"
@@ -48,7 +51,19 @@ constexpr const char* kUsage =
     "exit codes: 0 ok, 1 failure, 2 usage\n";
 
 // Options that take no value.
-bool IsFlag(const std::string& option) { return option == "--strict"; }
+bool IsFlag(const std::string& option) { return option == "--strict" || option == "--quiet"; }
+
+// --quiet: warnings and errors only; no progress line (it looks for a
+// terminal, which this console never is) and no summary.
+class QuietConsole : public Console {
+ public:
+  explicit QuietConsole(Console& inner) : inner_(inner) {}
+  void Out(const std::string&) override {}
+  void Err(const std::string& text) override { inner_.Err(text); }
+
+ private:
+  Console& inner_;
+};
 
 // One command's arguments: positional ones in order and the options it
 // allows; a flag given maps to an empty text.
@@ -161,7 +176,9 @@ int RunPackTool(const std::vector<std::string>& args, const ToolEnvironment& env
     bool needsOutput;
   };
   const std::map<std::string, CommandShape> shapes = {
-      {"build", {1, {"-o", "--stub", "--languages", "-j", "--level", "--strict", "--uninstaller"}, true}},
+      {"build",
+       {1, {"-o", "--stub", "--languages", "-j", "--level", "--strict", "--quiet", "--uninstaller"},
+        true}},
       {"check", {1, {"--languages", "--strict"}, false}},
       {"init", {1, {}, false}},
       {"list", {1, {}, false}},
@@ -198,8 +215,10 @@ int RunPackTool(const std::vector<std::string>& args, const ToolEnvironment& env
                                 " to " + std::to_string(kMaxBlockLevel));
     }
     request.level = int(level);
-    if (!ReportCheckBeforeBuild(request, parsed.Has("--strict"), environment, console)) return 1;
-    return RunBuild(request, environment, console);
+    QuietConsole quiet(console);
+    Console& shown = parsed.Has("--quiet") ? static_cast<Console&>(quiet) : console;
+    if (!ReportCheckBeforeBuild(request, parsed.Has("--strict"), environment, shown)) return 1;
+    return RunBuild(request, environment, shown);
   }
   if (command == "check") {
     return RunCheck(subject, Option(parsed, "--languages"), parsed.Has("--strict"), environment,

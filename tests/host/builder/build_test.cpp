@@ -1,6 +1,7 @@
 // Builder tests: what `quorvel-pack build` makes of a product folder: the
 // outer pack behind the stub, setup.pck inside it, the uninstall.dat
 // template, language files taken by name, and reproducible output.
+#include "build_progress.h"
 #include "builder_fixture.h"
 
 namespace quorvel::pack::testing {
@@ -253,20 +254,65 @@ TEST_F(BuilderTest, SummaryNamesFilesAndBytes) {
   EXPECT_EQ(run.err, "");  // no terminal: no progress line
 }
 
+struct TerminalConsole : StringConsole {
+  bool ErrIsTerminal() const override { return true; }
+};
+
 TEST_F(BuilderTest, ATerminalSeesProgressThatIsClearedBeforeTheSummary) {
-  struct TerminalConsole : StringConsole {
-    bool ErrIsTerminal() const override { return true; }
-  } console;
+  TerminalConsole console;
   ASSERT_EQ(RunPackTool({"build", product, "-o", installer, "--stub", stub}, environment, console),
             0)
       << console.err;
-  EXPECT_NE(console.err.find("\rcompressing files 1/6, "), std::string::npos) << console.err;
-  EXPECT_NE(console.err.find("\rcompressing files 6/6, "), std::string::npos) << console.err;
+  // After files/readme.txt the pack waits for files/sub/data.bin.
+  EXPECT_EQ(console.err.find("\rpacking files/sub/data.bin  0.0 of 0.0 MB"), 0u) << console.err;
   // The last thing on the terminal's line is the clearing, so the summary starts clean.
   size_t last = console.err.rfind('\r');
   ASSERT_NE(last, std::string::npos);
   EXPECT_EQ(console.err.find_first_not_of(' ', console.err.rfind('\r', last - 1) + 1), last);
   EXPECT_NE(console.out.find(" bytes packed ("), std::string::npos);
+}
+
+TEST_F(BuilderTest, QuietBuildsSayNothingButWarningsAndErrors) {
+  TerminalConsole console;
+  ASSERT_EQ(RunPackTool({"build", product, "-o", installer, "--stub", stub, "--quiet"}, environment,
+                        console),
+            0);
+  EXPECT_EQ(console.err, "");
+  EXPECT_EQ(console.out, "");
+  EXPECT_TRUE(Exists(installer));
+  std::filesystem::remove(stub);
+  EXPECT_EQ(RunPackTool({"build", product, "-o", installer, "--stub", stub, "--quiet"}, environment,
+                        console),
+            1);
+  EXPECT_NE(console.err.find("quorvel-pack build: "), std::string::npos);
+}
+
+TEST(BuildProgressTest, LineNamesTheFileTheBytesAndTheTimeLeft) {
+  EXPECT_EQ(BuildProgress::Line("files/a.bin", 25000000, 100000000, 10.0),
+            "packing files/a.bin  25.0 of 100.0 MB, 0:30 left");
+  EXPECT_EQ(BuildProgress::Line("setup.ini", 0, 5000000, 0.0), "packing setup.ini  0.0 of 5.0 MB");
+  const std::string longName = "files/" + std::string(100, 'd') + "/the-file.dll";
+  const std::string line = BuildProgress::Line(longName, 1000000, 2000000, 3.0);
+  EXPECT_LE(line.size(), 79u);
+  EXPECT_EQ(line.rfind("packing ...ddd", 0), 0u) << line;
+  const std::string end = "/the-file.dll  1.0 of 2.0 MB, 0:03 left";
+  EXPECT_EQ(line.substr(line.size() - end.size()), end) << line;
+}
+
+TEST(BuildProgressTest, RedrawsAtMostTenTimesASecond) {
+  TerminalConsole console;
+  BuildProgress progress(console, 3000);
+  const auto start = BuildProgress::Clock::now();
+  progress.FileStored(1000, "b", start);
+  progress.FileStored(1000, "c", start + std::chrono::milliseconds(50));
+  EXPECT_EQ(std::count(console.err.begin(), console.err.end(), '\r'), 1);
+  progress.FileStored(500, "d", start + std::chrono::milliseconds(150));
+  EXPECT_EQ(std::count(console.err.begin(), console.err.end(), '\r'), 2);
+  EXPECT_NE(console.err.find("packing d  0.0 of 0.0 MB"), std::string::npos) << console.err;
+  progress.FileStored(500, "", start + std::chrono::milliseconds(400));  // the last: nothing new
+  EXPECT_EQ(std::count(console.err.begin(), console.err.end(), '\r'), 2);
+  progress.Clear();
+  EXPECT_EQ(console.err.substr(console.err.size() - 1), "\r");
 }
 
 }  // namespace
