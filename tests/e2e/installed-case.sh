@@ -2,8 +2,9 @@
 # The builder installed as a tool: "cmake --install" of the native build into
 # a fresh prefix (prefix), or the .deb that CPack makes, unpacked (deb). The
 # installed quorvel-pack, run with no options and no QUORVEL_STUB, must find
-# its stub and languages beside itself in share/quorvel/; the product that
-# its init writes is then built and installed as run-case.sh does.
+# its stub and languages beside itself in share/quorvel/; the CI example's
+# script must build with it; the product that its init writes is then built
+# and installed as run-case.sh does.
 #   installed-case.sh NAME prefix|deb EXPECTED -- SETUP ARGUMENTS...
 set -u
 name=$1 how=$2 expected=$3
@@ -39,5 +40,17 @@ found=$("$tool" --help | grep '^found here:')
 source="$place/Init Tool"
 "$tool" init "$source" >/dev/null || { echo "init failed"; exit 1; }
 guid=$(sed -n 's/^GUID = //p' "$source/setup.ini" | tr -d '\r')
+# The CI example's script with this builder on the PATH: it builds the good
+# product and fails on a misspelt key.
+ci="$(dirname "$0")/../../examples/ci/build-installer.sh"
+PATH="$root/bin:$PATH" "$ci" "$source" "$place/ci-setup.exe" >"$place/ci.log" 2>&1 ||
+    { cat "$place/ci.log"; echo "$how: the CI example fails on a good product"; exit 1; }
+[ -s "$place/ci-setup.exe" ] || { echo "$how: the CI example wrote no installer"; exit 1; }
+cp -a "$source" "$place/misspelt"
+sed -i 's/^StartMenu = /StartMenue = /' "$place/misspelt/setup.ini"
+if PATH="$root/bin:$PATH" "$ci" "$place/misspelt" "$place/misspelt.exe" >"$place/ci-misspelt.log" 2>&1 ||
+   [ -e "$place/misspelt.exe" ]; then
+    echo "$how: the CI example does not stop at a misspelt key"; exit 1
+fi
 QUORVEL_PACK="$tool" exec "$(dirname "$0")/run-case.sh" "$name" "$source" "$expected" \
     --product-guid "$guid" -- "$@"
