@@ -5,6 +5,7 @@
 #include "integration/scripts.h"
 
 #include <cstdint>
+#include <cstdio>
 
 #include "integration/path_text.h"
 #include "payload/ascii_case.h"
@@ -112,8 +113,11 @@ bool RunScript(const std::string& path) {
     case platform::ScriptOutcome::Failed: {
       // The engine counts the constant lines too; the author counts from the file's first.
       const int32_t line = outcome.line > kConstantCount ? outcome.line - kConstantCount : outcome.line;
-      RecordFailure(FailureKind::Script,
-                    path + ": line " + std::to_string(line) + ": " + outcome.description);
+      // Some engines leave the description empty: the code still tells the error.
+      char code[16];
+      std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(outcome.code));
+      const std::string& said = outcome.description.empty() ? code : outcome.description;
+      RecordFailure(FailureKind::Script, path + ": line " + std::to_string(line) + ": " + said);
       return true;
     }
     case platform::ScriptOutcome::Ran: break;

@@ -386,8 +386,8 @@ bool VersionDialogStep(const std::string& verb, const std::string& argument, int
     if (versionDialog == nullptr) return true;
     const std::string caption = TextOf(versionDialog);
     Check(caption == argument, "its caption is \"" + caption + "\", want \"" + argument + "\"");
-    Check(GetWindow(versionDialog, GW_OWNER) == form, "it is owned by the wizard");
-    Check(!IsWindowEnabled(form), "the wizard is disabled while it is open");
+    Check(GetWindow(versionDialog, GW_OWNER) == form, "it is owned by the wizard, if there is one");
+    if (form != nullptr) Check(!IsWindowEnabled(form), "the wizard is disabled while it is open");
     Check((GetWindowLongA(versionDialog, GWL_STYLE) & WS_SYSMENU) == 0, "it has no close box");
   } else if (verb == "vtext") {
     HWND control = DialogControl(id);
@@ -405,7 +405,7 @@ bool VersionDialogStep(const std::string& verb, const std::string& argument, int
     if (button != nullptr) PostMessageA(button, BM_CLICK, 0, 0);
     for (int waited = 0; waited < 10000 && IsWindow(versionDialog); waited += 25) Sleep(25);
     Check(!IsWindow(versionDialog), "the question closes");
-    Check(IsWindowEnabled(form) != FALSE, "the wizard is enabled again");
+    if (form != nullptr) Check(IsWindowEnabled(form) != FALSE, "the wizard is enabled again");
   } else {
     return false;
   }
@@ -508,10 +508,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string setup = WindowsPath(argv[1]);
-  const std::string steps = argv[2];
+  std::string steps = argv[2];
   if (argc > 3) shotFolder = WindowsPath(argv[3]);
+  // "quiet|STEPS": the installer runs with /Q; the steps answer the windows
+  // that it shows alone, with no wizard to find.
+  const bool quiet = steps.compare(0, 6, "quiet|") == 0;
+  if (quiet) steps.erase(0, 6);
 
-  std::string commandLine = "\"" + setup + "\"";
+  std::string commandLine = "\"" + setup + "\"" + (quiet ? " /Q" : "");
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
@@ -524,7 +528,7 @@ int main(int argc, char** argv) {
   app = process.hProcess;
   const DWORD started = GetTickCount();
   DWORD pid = process.dwProcessId;
-  for (int waited = 0; form == nullptr && waited < 30000; waited += 25) {
+  for (int waited = 0; !quiet && form == nullptr && waited < 30000; waited += 25) {
     form = WaitForTopLevel(pid, "QuorvelForm", 0);
     if (form == nullptr && WaitForSingleObject(app, 0) == WAIT_OBJECT_0) {
       form = WaitForTopLevel(0, "QuorvelForm", 0);
@@ -538,9 +542,11 @@ int main(int argc, char** argv) {
     }
     if (form == nullptr) Sleep(25);
   }
-  Check(form != nullptr, "the wizard window appears");
-  std::printf("window shown %lu ms after the start\n", GetTickCount() - started);
-  if (form != nullptr) {
+  if (!quiet) {
+    Check(form != nullptr, "the wizard window appears");
+    std::printf("window shown %lu ms after the start\n", GetTickCount() - started);
+  }
+  if (form != nullptr || quiet) {
     WaitForInputIdle(process.hProcess, 5000);
     for (size_t start = 0; start <= steps.size();) {
       size_t end = steps.find('|', start);

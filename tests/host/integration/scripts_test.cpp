@@ -123,6 +123,11 @@ TEST_F(ScriptsTest, AnErrorOfTheScriptIsRecordedWithTheFilesLineNumber) {
   EXPECT_TRUE(RunScript(path));
   ASSERT_EQ(quorvel::Setup().Failures.size(), 1u);
   EXPECT_EQ(quorvel::Setup().Failures[0].what, path + ": line 2: Syntax error");
+  failed.description.clear();
+  host::SetScriptAnswer(failed);
+  EXPECT_TRUE(RunScript(path));
+  ASSERT_EQ(quorvel::Setup().Failures.size(), 2u);
+  EXPECT_EQ(quorvel::Setup().Failures[1].what, path + ": line 2: 0x800A03EA");
 }
 
 }  // namespace
