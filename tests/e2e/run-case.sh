@@ -135,10 +135,15 @@ if [ -n "$wizard" ]; then
     # wizard cases run in parallel without touching each other.
     display=$((300 + $(printf '%s' "$name" | cksum | cut -d' ' -f1) % 500))
     for attempt in $(seq 40); do
+        # A display that another server holds (a case of the same name run
+        # from another checkout) would answer xdpyinfo for ours, and vanish
+        # with its owner: only a free number is taken, and the answer counts
+        # only while our own server still runs.
+        if [ -e "/tmp/.X$display-lock" ]; then display=$((display + 1)); continue; fi
         Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
         xvfb_pid=$!
         for i in $(seq 30); do
-            xdpyinfo -display ":$display" >/dev/null 2>&1 && break 2
+            xdpyinfo -display ":$display" >/dev/null 2>&1 && kill -0 "$xvfb_pid" 2>/dev/null && break 2
             kill -0 "$xvfb_pid" 2>/dev/null || break
             sleep 0.1
         done
