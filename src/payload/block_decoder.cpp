@@ -57,13 +57,48 @@ struct GammaTable {
 };
 constexpr GammaTable kGammaTable;
 
+// A block's code stream read from its file piece by piece into one buffer.
+// Every piece but the last is a whole number of words, so a word never
+// straddles two pieces.
+class PackedInput {
+ public:
+  PackedInput(BlockStreams& files, uint8_t* buffer, size_t capacity, uint64_t left)
+      : files_(files), buffer_(buffer), capacity_(capacity / 4 * 4), left_(left) {}
+
+  // The next piece, once the one before is used up; false at the block's
+  // end or when the read fails (the bits then run out as at a block's end).
+  bool Next(const uint8_t** in, const uint8_t** end) {
+    if (left_ == 0 || *in != *end) return false;
+    const size_t size = left_ < capacity_ ? size_t(left_) : capacity_;
+    if (!files_.ReadPacked(buffer_, size)) {
+      failed_ = true;
+      left_ = 0;
+      return false;
+    }
+    left_ -= size;
+    *in = buffer_;
+    *end = buffer_ + size;
+    return true;
+  }
+  bool Failed() const { return failed_; }
+  uint64_t Left() const { return left_; }
+
+ private:
+  BlockStreams& files_;
+  uint8_t* const buffer_;
+  const size_t capacity_;
+  uint64_t left_;
+  bool failed_ = false;
+};
+
 // Bits MSB first in a 64-bit register, refilled a 32-bit word at a time.
 // Past the block's last whole word the register fills with zero bits;
 // taking any of them is an overrun. Zero bits lead to the end code, so a
 // decoder loop always stops.
 class BitReader {
  public:
-  BitReader(const uint8_t* in, const uint8_t* end) : in_(in), end_(end) {}
+  BitReader(const uint8_t* in, const uint8_t* end, PackedInput* more = nullptr)
+      : in_(in), end_(end), more_(more) {}
 
   // 1 to 32 bits, the first one taken the most significant.
   uint32_t Take(uint32_t count) {
@@ -152,17 +187,23 @@ class BitReader {
 
   // Nothing but zero bits left, and fewer than `limit` of them before the
   // block's end (the taken bits never reach into the zero padding here).
-  bool OnlyZeroBitsLeft(size_t limit) const {
+  // Of a block read piece by piece, the rest is read when it can count.
+  bool OnlyZeroBitsLeft(size_t limit) {
     if (bits_ != 0) return false;
-    for (const uint8_t* p = in_; p != end_; ++p) {
-      if (*p != 0) return false;
-    }
-    return size_t(available_ - padding_) + 8 * size_t(end_ - in_) < limit;
+    size_t bits = size_t(available_ - padding_);
+    do {
+      for (const uint8_t* p = in_; p != end_; ++p) {
+        if (*p != 0) return false;
+      }
+      bits += 8 * size_t(end_ - in_);
+      in_ = end_;
+    } while (bits < limit && more_ != nullptr && more_->Left() < limit && more_->Next(&in_, &end_));
+    return bits < limit && (more_ == nullptr || more_->Left() == 0);
   }
 
  private:
   void Refill() {
-    if (end_ - in_ >= 4) {
+    if (end_ - in_ >= 4 || (more_ != nullptr && more_->Next(&in_, &end_))) {
       bits_ |= uint64_t(format::ReadLe32(in_)) << (32 - available_);
       in_ += 4;
     } else {
@@ -172,7 +213,8 @@ class BitReader {
   }
 
   const uint8_t* in_;
-  const uint8_t* const end_;
+  const uint8_t* end_;
+  PackedInput* const more_;  // the rest of a block read piece by piece, or none
   uint64_t bits_ = 0;
   uint32_t available_ = 0;
   uint32_t padding_ = 0;  // zero bits after the block's last word
@@ -223,12 +265,147 @@ inline uint8_t* CopyMatch(uint8_t* out, uint32_t distance, uint32_t length, uint
   return end;
 }
 
-// Decodes the stream into [outStart, outEnd); `writeEnd` (at or beyond
-// outEnd) bounds the wide copies, which may write a few bytes past the copy.
-// Returns the bytes written, or -1 for a malformed stream.
-int64_t DecodeStream(BitReader& bits, uint8_t* const outStart, uint8_t* const outEnd,
-                     uint8_t* const writeEnd) {
+// The block checksum, word by word: each word is added, then its rotation
+// by one plus one is mixed in with XOR.
+uint32_t ChecksumWords(uint32_t acc, const uint8_t* data, size_t words) {
+  for (size_t i = 0; i < words; ++i) {
+    const uint32_t word = LoadLittleEndian32(data + 4 * i);
+    acc += word;
+    acc ^= ((word << 1) | (word >> 31)) + 1;
+  }
+  return acc;
+}
+
+// The output of a block that fits in the destination: nothing beyond it
+// can be made room for, so every code that does not fit is malformed.
+struct MemoryOutput {
+  uint8_t* const start;
+  uint8_t* const end;       // the unpacked size
+  uint8_t* const writeEnd;  // the capacity, which bounds the wide stores
+  bool Room(uint8_t*&, size_t) { return false; }
+  bool Copy(uint8_t*&, uint32_t, uint32_t) { return false; }
+  int64_t Written(const uint8_t* out) const { return out - start; }
+};
+
+// The output of a block written to a file piece by piece, through a window
+// of the latest output in memory. When the window is full its older part
+// goes to the file (and into the checksum); matches that reach further
+// back than the window read their bytes back from the file.
+class StreamedOutput {
+ public:
+  StreamedOutput(BlockStreams& files, uint8_t* window, size_t capacity, uint32_t unpackedSize)
+      : start(window), writeEnd(window + capacity), files_(files),
+        capacity_(capacity - kWideStoreSlack), unpacked_(unpackedSize) {
+    SetEnd();
+  }
+
+  uint8_t* const start;
+  uint8_t* end;
+  uint8_t* const writeEnd;
+
+  // Room for `count` (at most a raw run) more bytes at `out`.
+  bool Room(uint8_t*& out, size_t count) {
+    if (Written(out) + count > unpacked_) return false;
+    while (size_t(end - out) < count) {
+      if (!Slide(out)) return false;
+    }
+    return true;
+  }
+
+  // A copy that leaves the window or the room left in it, piece by piece.
+  bool Copy(uint8_t*& out, uint32_t distance, uint32_t length) {
+    uint64_t total = uint64_t(Written(out));
+    if (distance == 0 || distance > total || length > unpacked_ - total) return false;
+    while (length > 0) {
+      if (out == end && !Slide(out)) return false;
+      const uint64_t from = total - distance;
+      size_t n = size_t(end - out) < length ? size_t(end - out) : length;
+      if (from >= flushed_) {
+        for (const uint8_t* source = out - distance, *last = out + n; out != last;) *out++ = *source++;
+      } else {
+        if (flushed_ - from < n) n = size_t(flushed_ - from);
+        if (!files_.ReadUnpackedBack(from, out, n)) return Fail();
+        out += n;
+      }
+      total += n;
+      length -= uint32_t(n);
+    }
+    return true;
+  }
+
+  int64_t Written(const uint8_t* out) const { return int64_t(flushed_) + (out - start); }
+
+  // Writes what is left and gives the checksum of all the output.
+  bool Finish(uint64_t written, uint32_t* checksum) {
+    const uint8_t* const out = start + size_t(written - flushed_);
+    const size_t held = size_t(out - start);
+    const uint64_t size = flushed_ + held;
+    // What went before is whole words, so the window starts at a word. The
+    // tail is the last four bytes, overlapping the word before them; the
+    // window always keeps them.
+    acc_ = ChecksumWords(acc_, start, held / 4);
+    if (size >= 4 && size % 4 != 0) acc_ = ChecksumWords(acc_, out - 4, 1);
+    *checksum = size < 4 ? 0 : acc_;
+    return held == 0 || files_.WriteUnpacked(start, held) || Fail();
+  }
+
+  bool Failed() const { return failed_; }
+
+ private:
+  // The wide copies may store this far past a copy's end.
+  static constexpr size_t kWideStoreSlack = 16;
+
+  void SetEnd() {
+    const uint64_t left = unpacked_ - flushed_;
+    end = start + (left < capacity_ ? size_t(left) : capacity_);
+  }
+
+  // Writes the first `bytes` (whole words) of the window to the file and
+  // moves the rest to the window's start.
+  bool Flush(size_t bytes) {
+    if (bytes == 0) return true;
+    if (!files_.WriteUnpacked(start, bytes)) return Fail();
+    acc_ = ChecksumWords(acc_, start, bytes / 4);
+    flushed_ += bytes;
+    return true;
+  }
+
+  // Keeps the latest half of the window, so that nearer matches stay in
+  // memory, and makes room after it.
+  bool Slide(uint8_t*& out) {
+    const size_t held = size_t(out - start);
+    const size_t keep = capacity_ / 2;
+    if (held <= keep + 4) return false;
+    const size_t bytes = (held - keep) / 4 * 4;
+    if (!Flush(bytes)) return false;
+    std::memmove(start, start + bytes, held - bytes);
+    out -= bytes;
+    SetEnd();
+    return true;
+  }
+
+  bool Fail() {
+    failed_ = true;
+    return false;
+  }
+
+  BlockStreams& files_;
+  const size_t capacity_;
+  const uint32_t unpacked_;
+  uint64_t flushed_ = 0;  // output bytes before the window's start
+  uint32_t acc_ = 0;      // checksum of those bytes
+  bool failed_ = false;
+};
+
+// Decodes the stream into `output`'s window; codes that do not fit in it
+// go to the output's Room and Copy. Returns the bytes written, or -1 for a
+// malformed stream.
+template <class Output>
+int64_t DecodeStream(BitReader& bits, Output& output) {
   using namespace format;
+  uint8_t* const outStart = output.start;
+  uint8_t* const writeEnd = output.writeEnd;
+  uint8_t* outEnd = output.end;  // moves only in Room and Copy
   uint8_t* out = outStart;
   uint32_t lastDistance = kInitialLastDistance;
   uint32_t indexWidth = kInitialIndexWidth;
@@ -238,6 +415,13 @@ int64_t DecodeStream(BitReader& bits, uint8_t* const outStart, uint8_t* const ou
   uint32_t literalAdd = 0;
   uint32_t distance;
   uint32_t length;
+  // Room for `count` bytes at `out`; false when there is none.
+  auto room = [&](size_t count) {
+    if (size_t(outEnd - out) >= count) return true;
+    const bool made = output.Room(out, count);
+    outEnd = output.end;
+    return made;
+  };
   for (;;) {
     // Every code's leading bits and fixed fields fit in the 32 bits that
     // Fill guarantees; only gamma numbers and raw runs take more.
@@ -249,7 +433,7 @@ int64_t DecodeStream(BitReader& bits, uint8_t* const outStart, uint8_t* const ou
       if (literalWidth == 0) return -1;
       const uint32_t codeBits = 1 + literalWidth;
       do {
-        if (out == outEnd) return -1;
+        if (out == outEnd && !room(1)) return -1;
         *out++ = uint8_t(bits.Peek(codeBits) + literalAdd);
         bits.Skip(codeBits);
       } while (bits.Available() >= codeBits && bits.Peek(1) != 0);
@@ -288,7 +472,7 @@ int64_t DecodeStream(BitReader& bits, uint8_t* const outStart, uint8_t* const ou
           continue;
         }
       } else if (n == 0) {
-        return bits.Overrun() ? -1 : out - outStart;
+        return bits.Overrun() ? -1 : output.Written(out);
       } else {
         indexWidth = bits.Take(n + 3);
         if (indexWidth == 0 || indexWidth > kMaxIndexWidth) return -1;
@@ -299,31 +483,36 @@ int64_t DecodeStream(BitReader& bits, uint8_t* const outStart, uint8_t* const ou
       bits.Skip(3 + kNearCopyBits);
       if (v >= 2) {
         // Near copy: one byte from 1 to 14 back.
-        if (v - 1 > size_t(out - outStart) || out == outEnd) return -1;
-        *out = out[-int32_t(v - 1)];
-        ++out;
-        continue;
-      }
-      if (v == 1) {
-        if (out == outEnd) return -1;
+        distance = v - 1;
+        length = 1;
+        if (distance <= size_t(out - outStart) && out != outEnd) {
+          *out = out[-int32_t(distance)];
+          ++out;
+          continue;
+        }
+      } else if (v == 1) {
+        if (out == outEnd && !room(1)) return -1;
         *out++ = 0;
         continue;
-      }
-      if (bits.Take(1)) {
+      } else if (bits.Take(1)) {
         do {
-          if (size_t(outEnd - out) < kRawRunBytes) return -1;
+          if (!room(kRawRunBytes)) return -1;
           bits.TakeRawRun(out);
           out += kRawRunBytes;
         } while (bits.Take(1));
         continue;
+      } else {
+        literalWidth = 7 + bits.Take(1);
+        literalAdd = literalWidth == 8 ? 0 : bits.Take(8) - (1u << literalWidth);
+        continue;
       }
-      literalWidth = 7 + bits.Take(1);
-      literalAdd = literalWidth == 8 ? 0 : bits.Take(8) - (1u << literalWidth);
-      continue;
     }
-    // Every copy: its source within what is written, its end within the output.
+    // Every copy: its source within the window, its end within the room.
     if (distance == 0 || distance > size_t(out - outStart) || length > size_t(outEnd - out)) {
-      return -1;
+      const bool copied = output.Copy(out, distance, length);
+      outEnd = output.end;
+      if (!copied) return -1;
+      continue;
     }
     out = CopyMatch(out, distance, length, writeEnd);
   }
@@ -332,17 +521,10 @@ int64_t DecodeStream(BitReader& bits, uint8_t* const outStart, uint8_t* const ou
 }  // namespace
 
 uint32_t BlockChecksum(const uint8_t* data, size_t size) {
-  uint32_t acc = 0;
   if (size < 4) return 0;
-  auto mix = [&acc](uint32_t word) {
-    acc += word;
-    acc ^= ((word << 1) | (word >> 31)) + 1;
-  };
-  size_t offset = 0;
-  for (; offset + 4 <= size; offset += 4) mix(LoadLittleEndian32(data + offset));
+  uint32_t acc = ChecksumWords(0, data, size / 4);
   // The tail is the last four bytes, overlapping the word before them.
-  if (offset != size) mix(LoadLittleEndian32(data + size - 4));
-  return acc;
+  return size % 4 == 0 ? acc : ChecksumWords(acc, data + size - 4, 1);
 }
 
 bool BlockUnpackedSize(const uint8_t* block, size_t blockLength, uint32_t* size) {
@@ -362,8 +544,8 @@ uint32_t UnpackBlock(const uint8_t* block, size_t blockLength, uint8_t* destinat
     return 0;
   }
   BitReader bits(block + format::kBlockHeaderSize, block + blockLength);
-  int64_t written = DecodeStream(bits, destination, destination + unpackedSize,
-                                 destination + destinationCapacity);
+  MemoryOutput output{destination, destination + unpackedSize, destination + destinationCapacity};
+  int64_t written = DecodeStream(bits, output);
   if (written < 0) return 0;
   uint32_t stored = format::ReadLe32(block + format::kBlockChecksumOffset);
   // A stored checksum covers the whole unpacked size; a stream that ends
@@ -379,6 +561,35 @@ uint32_t UnpackBlock(const uint8_t* block, size_t blockLength, uint8_t* destinat
                 bits.OnlyZeroBitsLeft(kMostBitsLeft);
   }
   return uint32_t(written);
+}
+
+StreamedBlock UnpackBlockStreamed(BlockStreams& streams, uint64_t blockLength, uint8_t* input,
+                                  size_t inputCapacity, uint8_t* window, size_t windowCapacity) {
+  StreamedBlock result;
+  uint8_t header[format::kBlockHeaderSize];
+  uint32_t unpackedSize = 0;
+  if (blockLength < sizeof header || inputCapacity < 4 || windowCapacity < kStreamedWindowMinimum) {
+    return result;
+  }
+  if (!streams.ReadPacked(header, sizeof header)) {
+    result.transferFailed = true;
+    return result;
+  }
+  if (!BlockUnpackedSize(header, sizeof header, &unpackedSize)) return result;
+  PackedInput packed(streams, input, inputCapacity, blockLength - sizeof header);
+  BitReader bits(input, input, &packed);
+  StreamedOutput output(streams, window, windowCapacity, unpackedSize);
+  const int64_t written = DecodeStream(bits, output);
+  const bool finished = written >= 0 && output.Finish(uint64_t(written), &result.checksum);
+  result.transferFailed = packed.Failed() || output.Failed();
+  if (!finished || result.transferFailed) return result;
+  const uint32_t stored = format::ReadLe32(header + format::kBlockChecksumOffset);
+  if (stored != 0 && (uint64_t(written) != unpackedSize || result.checksum != stored)) return result;
+  constexpr size_t kMostBitsLeft = 2 * 32;  // the rest of the end code's word and one padding word
+  result.exactEnd = (blockLength - format::kBlockHeaderSize) % format::kBlockWordSize == 0 &&
+                    bits.OnlyZeroBitsLeft(kMostBitsLeft);
+  result.written = uint32_t(written);
+  return result;
 }
 
 }  // namespace quorvel

@@ -22,6 +22,37 @@ namespace quorvel {
 uint32_t UnpackBlock(const uint8_t* block, size_t blockLength, uint8_t* destination,
                      size_t destinationCapacity, bool* exactEnd = nullptr);
 
+// The files of a block too large to hold: its bytes are read in order,
+// its output is written in order and may be read back from where it went.
+// Each call is true when all `size` bytes were transferred.
+class BlockStreams {
+ public:
+  virtual bool ReadPacked(uint8_t* buffer, size_t size) = 0;
+  virtual bool WriteUnpacked(const uint8_t* data, size_t size) = 0;
+  virtual bool ReadUnpackedBack(uint64_t offset, uint8_t* buffer, size_t size) = 0;
+
+ protected:
+  ~BlockStreams() = default;
+};
+
+// What UnpackBlockStreamed did: `written` as UnpackBlock's result (0: the
+// block cannot be used); `checksum`, the data's computed checksum;
+// `exactEnd` as UnpackBlock's; `transferFailed` when a read or write failed.
+struct StreamedBlock {
+  uint32_t written = 0;
+  uint32_t checksum = 0;
+  bool exactEnd = false;
+  bool transferFailed = false;
+};
+// UnpackBlock for a block of `blockLength` bytes read from `streams`, its
+// output written there: at most `inputCapacity` bytes of the block and a
+// window of `windowCapacity` bytes of output are held at a time, and
+// matches from further back are read back.
+StreamedBlock UnpackBlockStreamed(BlockStreams& streams, uint64_t blockLength, uint8_t* input,
+                                  size_t inputCapacity, uint8_t* window, size_t windowCapacity);
+// The least window UnpackBlockStreamed works with.
+constexpr size_t kStreamedWindowMinimum = 4096;
+
 // The block's checksum over `size` bytes (0 for fewer than 4 bytes).
 uint32_t BlockChecksum(const uint8_t* data, size_t size);
 
