@@ -17,7 +17,7 @@ ReplaceResult Noted(ReplaceResult result) {
 
 ReplaceResult SafeWriteFile(const std::string& target, const void* data, uint32_t size,
                             const FileTimes* times) {
-  return Noted(ReplaceFileWith(target, data, size, times, true));
+  return Noted(ReplaceFileWith(target, BytesContent(data, size), times, true));
 }
 
 ReplaceResult SafeCopyFile(const std::string& from, const std::string& to) {
@@ -31,9 +31,8 @@ ReplaceResult SafeCopyFile(const std::string& from, const std::string& to) {
   return Noted(PutInPlace(temporary, to, true));
 }
 
-bool SafeFileWriter(const std::string& target, const void* data, uint32_t size,
-                    const FileTimes* times) {
-  return SafeWriteFile(target, data, size, times) != ReplaceResult::Failed;
+bool SafeFileWriter(const std::string& target, const FileContent& content, const FileTimes* times) {
+  return Noted(ReplaceFileWith(target, content, times, true)) != ReplaceResult::Failed;
 }
 
 }  // namespace quorvel

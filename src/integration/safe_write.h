@@ -18,7 +18,6 @@ ReplaceResult SafeWriteFile(const std::string& target, const void* data, uint32_
 // CopyFileA's copy (the source's last-write time kept), the same way.
 ReplaceResult SafeCopyFile(const std::string& from, const std::string& to);
 // SafeWriteFile for the pack reader and the INI document: true unless it failed.
-bool SafeFileWriter(const std::string& target, const void* data, uint32_t size,
-                    const FileTimes* times);
+bool SafeFileWriter(const std::string& target, const FileContent& content, const FileTimes* times);
 
 }  // namespace quorvel

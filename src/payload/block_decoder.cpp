@@ -584,6 +584,7 @@ StreamedBlock UnpackBlockStreamed(BlockStreams& streams, uint64_t blockLength, u
   result.transferFailed = packed.Failed() || output.Failed();
   if (!finished || result.transferFailed) return result;
   const uint32_t stored = format::ReadLe32(header + format::kBlockChecksumOffset);
+  result.storedChecksum = stored;
   if (stored != 0 && (uint64_t(written) != unpackedSize || result.checksum != stored)) return result;
   constexpr size_t kMostBitsLeft = 2 * 32;  // the rest of the end code's word and one padding word
   result.exactEnd = (blockLength - format::kBlockHeaderSize) % format::kBlockWordSize == 0 &&

@@ -41,6 +41,7 @@ class BlockStreams {
 struct StreamedBlock {
   uint32_t written = 0;
   uint32_t checksum = 0;
+  uint32_t storedChecksum = 0;  // the header's
   bool exactEnd = false;
   bool transferFailed = false;
 };

@@ -26,12 +26,18 @@ std::string CandidateName(const std::string& folder) {
 }
 
 // Writes everything, sets the times and checks the size on disk.
-bool FillFile(platform::FileHandle file, const void* data, uint32_t size,
+bool FillFile(platform::FileHandle file, const std::string& path, const FileContent& content,
               const FileTimes* times) {
   uint64_t written = 0;
-  return (size == 0 || platform::WriteExact(file, data, size)) &&
+  const bool filled =
+      content.produce != nullptr
+          ? content.produce(content.context, file, path)
+          : content.size == 0 ||
+                (content.size <= UINT32_MAX &&
+                 platform::WriteExact(file, content.data, uint32_t(content.size)));
+  return filled &&
          (times == nullptr || platform::SetFileTimes(file, times->creation, times->lastWrite)) &&
-         platform::FileSizeOf(file, &written) && written == size;
+         platform::FileSizeOf(file, &written) && written == content.size;
 }
 
 }  // namespace
@@ -60,13 +66,13 @@ ReplaceResult PutInPlace(const std::string& temporary, const std::string& target
   return ReplaceResult::Failed;
 }
 
-ReplaceResult ReplaceFileWith(const std::string& target, const void* data, uint32_t size,
+ReplaceResult ReplaceFileWith(const std::string& target, const FileContent& content,
                               const FileTimes* times, bool queueWhenHeld) {
   const std::string temporary = TemporaryNameBeside(target);
   // CreateNew: a name taken meanwhile by someone else is never overwritten.
   platform::FileHandle file = platform::OpenFile(temporary, platform::FileAccess::CreateNew);
   if (file == nullptr) return ReplaceResult::Failed;
-  const bool filled = FillFile(file, data, size, times);
+  const bool filled = FillFile(file, temporary, content, times);
   platform::CloseFile(file);
   if (!filled) {
     platform::DeleteOneFile(temporary);
@@ -75,9 +81,8 @@ ReplaceResult ReplaceFileWith(const std::string& target, const void* data, uint3
   return PutInPlace(temporary, target, queueWhenHeld);
 }
 
-bool ReplaceFileNow(const std::string& target, const void* data, uint32_t size,
-                    const FileTimes* times) {
-  return ReplaceFileWith(target, data, size, times, false) == ReplaceResult::Written;
+bool ReplaceFileNow(const std::string& target, const FileContent& content, const FileTimes* times) {
+  return ReplaceFileWith(target, content, times, false) == ReplaceResult::Written;
 }
 
 }  // namespace quorvel

@@ -8,11 +8,24 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/files.h"
+
 namespace quorvel {
 
 struct FileTimes {
   uint64_t creation = 0, lastWrite = 0;  // FILETIME
 };
+
+// A file's bytes: in memory, or, for a file too large to hold, made by
+// `produce` into the open temporary file (`path` names it, for reading back
+// what was written). `size` bytes either way.
+struct FileContent {
+  const void* data = nullptr;
+  uint64_t size = 0;
+  bool (*produce)(void* context, platform::FileHandle file, const std::string& path) = nullptr;
+  void* context = nullptr;
+};
+inline FileContent BytesContent(const void* data, uint64_t size) { return {data, size}; }
 
 enum class ReplaceResult {
   Written,    // the target is the new file
@@ -28,17 +41,16 @@ std::string TemporaryNameBeside(const std::string& target);
 // `temporary` and gives Failed.
 ReplaceResult PutInPlace(const std::string& temporary, const std::string& target,
                          bool queueWhenHeld);
-// `size` bytes (and the times, when given) as the file `target`, by way of
-// a temporary file beside it.
-ReplaceResult ReplaceFileWith(const std::string& target, const void* data, uint32_t size,
+// `content` (and the times, when given) as the file `target`, by way of a
+// temporary file beside it.
+ReplaceResult ReplaceFileWith(const std::string& target, const FileContent& content,
                               const FileTimes* times, bool queueWhenHeld);
 
 // How a reader writes a whole file; true when the file is (or will be at
 // the next start of Windows) the new one.
-using FileWriter = bool (*)(const std::string& target, const void* data, uint32_t size,
+using FileWriter = bool (*)(const std::string& target, const FileContent& content,
                             const FileTimes* times);
 // ReplaceFileWith without the queue: a held target counts as failed.
-bool ReplaceFileNow(const std::string& target, const void* data, uint32_t size,
-                    const FileTimes* times);
+bool ReplaceFileNow(const std::string& target, const FileContent& content, const FileTimes* times);
 
 }  // namespace quorvel

@@ -1,8 +1,9 @@
 // Payload: PackReader reads a pack's trailer and directory, checks that they
 // describe the file, and extracts the entries in order with one read, one
-// decode and one write each. An entry is decoded before its file is
-// written, and written beside the old one before it replaces it, so
-// neither a damaged block nor a failed write costs an existing file.
+// decode and one write each; entries too large to hold are decoded straight
+// into their files (pack_streamed_entry). Every file is written beside the
+// old one before it replaces it, so neither a damaged block nor a failed
+// write costs an existing file.
 #include "payload/pack_reader.h"
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include "payload/block_decoder.h"
 #include "payload/pack_format.h"
 #include "payload/pack_locator.h"
+#include "payload/pack_streamed_entry.h"
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "platform/ui.h"
@@ -88,7 +90,7 @@ bool CreateFoldersAbove(const std::string& path) {
   return cut == std::string::npos || platform::MakeSureFolderPathExists(path.substr(0, cut + 1));
 }
 
-enum class DataResult { Ready, Damaged, Unreadable, NoMemory };
+using DataResult = EntryDataResult;
 
 // Decodes one block of `packedSize` bytes that must unpack to exactly
 // `unpackedSize`. With `verified`, the block must also end exactly as the
@@ -260,17 +262,25 @@ ExtractReport PackReader::ExtractAll(const std::string& targetFolder,
     } else if (entry.type == format::kEntryFile &&
                !(IsProtected(entry.name, noCopy) && platform::FindEntryExists(path))) {
       CreateFoldersAbove(path);
-      Buffer data;
-      const DataResult result = ReadEntryData(pack, entry, verifiedBlocks_, &data);
+      const FileTimes times{entry.creationTime, entry.lastWriteTime};
+      bool written = false;
+      DataResult result;
+      if (entry.unpackedSize > limits_.largestHeld || entry.packedSize > limits_.largestHeld) {
+        result = WriteStreamedEntry(pack, entry, verifiedBlocks_, limits_, path, writer, &times,
+                                    &written);
+      } else {
+        Buffer data;
+        result = ReadEntryData(pack, entry, verifiedBlocks_, &data);
+        written = result == DataResult::Ready &&
+                  writer(path, BytesContent(data.get(), entry.unpackedSize), &times);
+      }
       if (result == DataResult::Unreadable) {
         report.packUnreadable = true;
         break;
       }
-      const FileTimes times{entry.creationTime, entry.lastWriteTime};
       if (result == DataResult::Damaged) {
         report.damaged.push_back(entry.name);
-      } else if (result == DataResult::NoMemory ||
-                 !writer(path, data.get(), entry.unpackedSize, &times)) {
+      } else if (!written) {
         report.unwritten.push_back(entry.name);
       }
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "payload/file_replacement.h"
+#include "payload/pack_streamed_entry.h"
 #include "platform/files.h"
 
 namespace quorvel {
@@ -44,6 +45,9 @@ class PackReader {
   // holds, so that every byte of the pack but the trailer is verified; raw
   // data counts as damaged. For the installer's own outer pack.
   void RequireVerifiedBlocks() { verifiedBlocks_ = true; }
+  // Which entries are decoded straight into their files, and through how
+  // much memory (smaller limits in tests).
+  void SetStreamLimits(const StreamLimits& limits) { limits_ = limits; }
   uint64_t TotalSize() const { return total_; }
   // Each file goes to disk through `writer`, which never leaves a
   // partial file; the installation passes one that also queues held files.
@@ -69,6 +73,7 @@ class PackReader {
   uint64_t packEnd_ = 0;  // end of the trailer (before any signature)
   bool directoryRead_ = false;
   bool verifiedBlocks_ = false;
+  StreamLimits limits_;
   const PackEntry* current_ = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "pack_test_files.h"
+#include "payload/block_decoder.h"
 #include "payload/pack_reader.h"
 #include "payload/pack_writer.h"
 
@@ -53,7 +54,18 @@ std::vector<PackWriterEntry> SampleEntries() {
 struct StorageCase {
   PackStorage storage;
   uint32_t dataOffset;  // bytes of stub in front of the pack
+  bool streamed;        // every file decoded straight into its file
 };
+
+// Every file entry streamed, through the smallest buffers: pieces of the
+// block cross every word boundary, and matches reach back past the window.
+StreamLimits EverythingStreamed() {
+  StreamLimits limits;
+  limits.largestHeld = 0;
+  limits.inputBytes = 64;
+  limits.windowBytes = kStreamedWindowMinimum;
+  return limits;
+}
 
 // Writes `dataOffset` bytes of stub and the pack behind them as setup.exe.
 Bytes BuildInstaller(const ScratchFolder& scratch, const std::vector<PackWriterEntry>& entries,
@@ -77,9 +89,16 @@ class PackRoundTripTest : public ::testing::TestWithParam<StorageCase> {
 };
 
 TEST_P(PackRoundTripTest, EveryEntryComesBackWithItsBytesAndTimes) {
-  const std::vector<PackWriterEntry> entries = SampleEntries();
+  std::vector<PackWriterEntry> entries = SampleEntries();
+  // Far repeats: a window of text, noise, then the text again.
+  Bytes far = Compressible(9000);
+  const Bytes noise = Noise(20000, 5);
+  far.insert(far.end(), noise.begin(), noise.end());
+  far.insert(far.end(), far.begin(), far.begin() + 9000);
+  entries.push_back({"bin\\far.dat", false, far, 0x01D2000000000005ull, 0x01D7000000000006ull});
   Build(entries);
   PackReader reader;
+  if (GetParam().streamed) reader.SetStreamLimits(EverythingStreamed());
   ASSERT_EQ(reader.Open(scratch_ / "setup.exe", nullptr), 1);
   ASSERT_EQ(reader.Entries().size(), entries.size());
   EXPECT_EQ(reader.DataOffset(), GetParam().dataOffset);
@@ -131,10 +150,12 @@ TEST_P(PackRoundTripTest, EmptyPackOpensWithNoEntries) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, PackRoundTripTest,
-                         ::testing::Values(StorageCase{PackStorage::AlwaysBlock, 0},
-                                           StorageCase{PackStorage::AlwaysBlock, 1536},
-                                           StorageCase{PackStorage::SmallerOfBoth, 0},
-                                           StorageCase{PackStorage::SmallerOfBoth, 777}));
+                         ::testing::Values(StorageCase{PackStorage::AlwaysBlock, 0, false},
+                                           StorageCase{PackStorage::AlwaysBlock, 1536, false},
+                                           StorageCase{PackStorage::SmallerOfBoth, 0, false},
+                                           StorageCase{PackStorage::SmallerOfBoth, 777, false},
+                                           StorageCase{PackStorage::AlwaysBlock, 1536, true},
+                                           StorageCase{PackStorage::SmallerOfBoth, 777, true}));
 
 // Damage in packs whose every entry and directory is a block with a
 // checksum (the only storage that can tell; raw bytes carry no check).
@@ -162,9 +183,13 @@ TEST_P(PackDamageTest, AnyFlippedByteOfEntryDataIsCaughtOrHarmless) {
       ASSERT_TRUE(platform::MakeSureFolderPathExists(target));
       ASSERT_TRUE(WriteWholeFile(target + entry.name, BytesOf("old")));
     }
-    PackReader reader;
+    // Held in memory and streamed into the files, the same damage is found.
+    PackReader reader, streamed;
+    streamed.SetStreamLimits(EverythingStreamed());
     ASSERT_EQ(reader.Open(scratch_ / "setup.exe", nullptr), 1) << at;
+    ASSERT_EQ(streamed.Open(scratch_ / "setup.exe", nullptr), 1) << at;
     const std::vector<std::string> verified = reader.VerifyAll();
+    EXPECT_EQ(streamed.ExtractAll(target, "").damaged, verified) << at;
     const ExtractReport report = reader.ExtractAll(target, "");
     EXPECT_EQ(report.damaged, verified) << at;
     const std::string hit = at < probe.Entries()[1].dataOffset ? "a.txt" : "b.bin";

@@ -1,0 +1,37 @@
+// Payload: the pack reader's way with a file entry too large to hold in
+// memory. Its data is decoded straight into the file being written (a
+// raw entry copied piece by piece), so that the installer's memory stays
+// bounded whatever the file's size, up to the format's 4 GiB - 1.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "payload/file_replacement.h"
+#include "platform/files.h"
+
+namespace quorvel {
+
+struct PackEntry;
+
+// What became of an entry's data.
+enum class EntryDataResult { Ready, Damaged, Unreadable, NoMemory };
+
+// Entries above `largestHeld` bytes are streamed, through a block buffer
+// of `inputBytes` and an output window of `windowBytes`.
+struct StreamLimits {
+  uint32_t largestHeld = 64u << 20;
+  size_t inputBytes = 1u << 20;
+  size_t windowBytes = 32u << 20;
+};
+
+// Writes `entry`, whose data starts at the pack's current position, as
+// `path` through `writer`. With `verified`, a block must end exactly as the
+// builder ends one and carry its true checksum, and raw data is Damaged.
+// Ready: the file was written (or `writer` failed, `*written` tells).
+EntryDataResult WriteStreamedEntry(platform::FileHandle pack, const PackEntry& entry,
+                                   bool verified, const StreamLimits& limits,
+                                   const std::string& path, FileWriter writer,
+                                   const FileTimes* times, bool* written);
+
+}  // namespace quorvel
