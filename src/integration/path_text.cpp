@@ -2,6 +2,8 @@
 // folder macros, the shortcuts and the registry entries. Plain strings only.
 #include "integration/path_text.h"
 
+#include <cstdio>
+
 namespace quorvel {
 
 std::string ReplaceAll(const std::string& text, const std::string& from, const std::string& to) {
@@ -32,6 +34,12 @@ std::string UnquotedFileNameOf(const std::string& path) {
 std::string FolderPartOf(const std::string& path) {
   size_t separator = path.find_last_of("\\/");
   return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
+std::string ResultCodeText(int32_t code) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(code));
+  return text;
 }
 
 }  // namespace quorvel

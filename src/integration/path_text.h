@@ -2,6 +2,7 @@
 // folders, shortcuts and registry entries share (exact replacement, the file
 // name and the folder part of a path written with "\" or "/").
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace quorvel {
@@ -15,5 +16,7 @@ std::string FileNameOf(const std::string& path);
 std::string UnquotedFileNameOf(const std::string& path);
 // The part up to and including the last "\" or "/" (empty when there is none).
 std::string FolderPartOf(const std::string& path);
+// A Windows result code as "0x" and eight upper-case hexadecimal digits.
+std::string ResultCodeText(int32_t code);
 
 }  // namespace quorvel

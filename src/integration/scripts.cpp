@@ -5,7 +5,6 @@
 #include "integration/scripts.h"
 
 #include <cstdint>
-#include <cstdio>
 
 #include "integration/path_text.h"
 #include "payload/ascii_case.h"
@@ -114,9 +113,8 @@ bool RunScript(const std::string& path) {
       // The engine counts the constant lines too; the author counts from the file's first.
       const int32_t line = outcome.line > kConstantCount ? outcome.line - kConstantCount : outcome.line;
       // Some engines leave the description empty: the code still tells the error.
-      char code[16];
-      std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(outcome.code));
-      const std::string& said = outcome.description.empty() ? code : outcome.description;
+      const std::string said =
+          outcome.description.empty() ? ResultCodeText(outcome.code) : outcome.description;
       RecordFailure(FailureKind::Script, path + ": line " + std::to_string(line) + ": " + said);
       return true;
     }

@@ -151,8 +151,17 @@ void IniTask(const TaskLine& task) {
 
 void RegisterLibraryFile(const std::string& file) {
   const platform::LibraryRegistration result = platform::RegisterLibrary(file);
-  if (result.outcome != platform::LibraryOutcome::Registered) {
-    RecordFailure(FailureKind::Task, file);
+  switch (result.outcome) {
+    case platform::LibraryOutcome::Registered: return;
+    case platform::LibraryOutcome::NotLoaded:
+      RecordFailure(FailureKind::Task, file + ": cannot be loaded");
+      return;
+    case platform::LibraryOutcome::NoEntry:
+      RecordFailure(FailureKind::Task, file + ": has no registration entry");
+      return;
+    case platform::LibraryOutcome::Failed:
+      RecordFailure(FailureKind::Task, file + ": registration failed with " + ResultCodeText(result.code));
+      return;
   }
 }
 
@@ -168,7 +177,7 @@ void RunOrRegisterTask(const TaskLine& task) {
   if (TaskSmallNumber(task.Field(4)) != 0) {
     RegisterLibraryFile(file);
   } else if (!StartProgram(file, "", FolderPartOf(file), true, false).started) {
-    RecordFailure(FailureKind::Task, file);
+    RecordFailure(FailureKind::Task, file + ": cannot be started");
   }
 }
 

@@ -272,17 +272,23 @@ TEST_F(UserTasksTest, LibrariesAndProgramsThatFailAreRecordedAndTheLoopGoesOn) {
                                              install + "bad.dll"};
   EXPECT_EQ(host::LibraryRegistrations(), expected);
   ASSERT_EQ(FailureCount(), 2u);
-  EXPECT_EQ(quorvel::Setup().Failures[0].what, install + "missing.dll");
-  EXPECT_EQ(quorvel::Setup().Failures[1].what, install + "gone.exe");
+  EXPECT_EQ(quorvel::Setup().Failures[0].what, install + "missing.dll: cannot be loaded");
+  EXPECT_EQ(quorvel::Setup().Failures[1].what, install + "gone.exe: cannot be started");
 }
 
-TEST_F(UserTasksTest, ARegistrationEntryThatFailsIsRecorded) {
+TEST_F(UserTasksTest, ARegistrationEntryThatFailsOrIsMissingIsRecordedWithWhy) {
   WriteFile(std::string(kInstallDir) + "bad.dll", "library");
   host::SetLibraryRegistration({platform::LibraryOutcome::Failed, int32_t(0x80004005)});
   WriteTasks(1, {"9|%ProgDir%|bad.dll|1"});
   RunUserTasks();
   ASSERT_EQ(FailureCount(), 1u);
-  EXPECT_EQ(quorvel::Setup().Failures[0].what, std::string(kInstallDir) + "bad.dll");
+  EXPECT_EQ(quorvel::Setup().Failures[0].what,
+            std::string(kInstallDir) + "bad.dll: registration failed with 0x80004005");
+  host::SetLibraryRegistration({platform::LibraryOutcome::NoEntry, 0});
+  RunUserTasks();
+  ASSERT_EQ(FailureCount(), 2u);
+  EXPECT_EQ(quorvel::Setup().Failures[1].what,
+            std::string(kInstallDir) + "bad.dll: has no registration entry");
 }
 
 TEST_F(UserTasksTest, ACopyTaskKeepsItsRecordWhateverTheCopyDoes) {
