@@ -2,7 +2,8 @@
 #include "console.h"
 
 #include <cstdio>
-#include <unistd.h>
+
+#include "local_files.h"
 
 namespace quorvel::pack {
 
@@ -15,6 +16,6 @@ void StdioConsole::Err(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
-bool StdioConsole::ErrIsTerminal() const { return isatty(STDERR_FILENO) == 1; }
+bool StdioConsole::ErrIsTerminal() const { return StderrIsTerminal(); }
 
 }  // namespace quorvel::pack

@@ -2,7 +2,6 @@
 #include "file_time.h"
 
 #include <cstdio>
-#include <ctime>
 
 namespace quorvel::pack {
 
@@ -27,16 +26,27 @@ bool ParseSourceDateEpoch(const std::string& text, TimeClamp* clamp) {
   return true;
 }
 
+// The civil date of a day count since 1970 (the proleptic Gregorian
+// calendar), computed here so that every system prints the same.
 std::string FormatFileTime(uint64_t fileTime) {
-  int64_t seconds = int64_t(fileTime / kFileTimeTicksPerSecond) -
-                    int64_t(kUnixEpochFileTime / kFileTimeTicksPerSecond);
-  time_t unixTime = time_t(seconds);
-  struct tm parts;
-  char text[32];
-  if (gmtime_r(&unixTime, &parts) == nullptr ||
-      strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts) == 0) {
-    return "-";
-  }
+  const int64_t seconds = int64_t(fileTime / kFileTimeTicksPerSecond) -
+                          int64_t(kUnixEpochFileTime / kFileTimeTicksPerSecond);
+  int64_t days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
+  const int64_t inDay = seconds - days * 86400;
+  days += 719468;  // from 1970-03-01 back to 0000-03-01
+  const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const int64_t dayOfEra = days - era * 146097;
+  const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const int64_t monthIndex = (5 * dayOfYear + 2) / 153;
+  const int64_t day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
+  const int64_t month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
+  const int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+  char text[48];
+  std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld",
+                static_cast<long long>(year), static_cast<long long>(month),
+                static_cast<long long>(day), static_cast<long long>(inDay / 3600),
+                static_cast<long long>(inDay / 60 % 60), static_cast<long long>(inDay % 60));
   return text;
 }
 

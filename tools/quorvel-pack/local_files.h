@@ -1,6 +1,9 @@
-// Builder: the Linux files the tool reads and writes itself (product files,
-// the stub, the output). Output is written to a temporary file beside the
-// target and renamed at the end, so a failed run leaves no partial file.
+// Builder: the one seam between the tool and the system it runs on (Linux
+// or Windows): the files it reads and writes itself (product files, the
+// stub, the output), folder listings with the times a pack stores, its own
+// place and its terminal. Paths are UTF-8 with "/" or "\" separators. Output
+// is written to a temporary file beside the target and put in its place at
+// the end, so a failed run leaves no partial file.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -12,6 +15,22 @@ struct ByteSpan {
   const uint8_t* data;
   size_t size;
 };
+
+// One entry of a folder: links are followed (a link to a folder says so).
+struct LocalEntry {
+  enum class Kind { File, Folder, Other } kind = Kind::Other;
+  bool link = false;
+  uint64_t size = 0;
+  uint64_t fileTime = 0;  // FILETIME of the last modification
+};
+// False with a message when the entry cannot be read or is a link to nothing.
+bool StatLocal(const std::string& path, LocalEntry* entry, std::string* error);
+// The names in a folder (UTF-8), without "." and "..".
+bool ListLocalFolder(const std::string& folder, std::vector<std::string>* names, std::string* error);
+bool IsRegularFile(const std::string& path);
+// The folder of the running executable, without a trailing separator.
+std::string ExecutableDir();
+bool StderrIsTerminal();
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* data, std::string* error);
 // The parts one after another into `path`, through a temporary file beside it.

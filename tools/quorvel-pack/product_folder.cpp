@@ -3,9 +3,8 @@
 #include "product_folder.h"
 
 #include <algorithm>
-#include <dirent.h>
-#include <sys/stat.h>
 
+#include "local_files.h"
 #include "payload/ascii_case.h"
 #include "payload/ini_document.h"
 #include "windows_names.h"
@@ -26,25 +25,15 @@ struct HostEntry {
 
 bool StatEntry(const std::string& path, bool followFolderLinks, HostEntry* entry,
                std::string* error) {
-  struct stat info;
-  if (lstat(path.c_str(), &info) != 0) {
-    *error = "cannot read " + path;
-    return false;
-  }
-  bool link = S_ISLNK(info.st_mode);
-  if (link && stat(path.c_str(), &info) != 0) {
-    *error = "cannot read " + path + ": the link points nowhere";
-    return false;
-  }
-  if (S_ISDIR(info.st_mode)) {
-    if (link && !followFolderLinks) {
+  LocalEntry info;
+  if (!StatLocal(path, &info, error)) return false;
+  if (info.kind == LocalEntry::Kind::Folder) {
+    if (info.link && !followFolderLinks) {
       *error = path + " is a link to a folder; such links are not followed";
       return false;
     }
-    entry->folder = true;
-  } else if (S_ISREG(info.st_mode)) {
-    entry->folder = false;
-    if (uint64_t(info.st_size) > kLargestFileSize) {
+  } else if (info.kind == LocalEntry::Kind::File) {
+    if (info.size > kLargestFileSize) {
       *error = path + " is 4 GiB or larger; a pack holds files below 4 GiB";
       return false;
     }
@@ -52,8 +41,9 @@ bool StatEntry(const std::string& path, bool followFolderLinks, HostEntry* entry
     *error = path + " is neither a file nor a folder";
     return false;
   }
-  entry->size = entry->folder ? 0 : uint64_t(info.st_size);
-  entry->fileTime = FileTimeFromUnix(info.st_mtim.tv_sec, uint32_t(info.st_mtim.tv_nsec));
+  entry->folder = info.kind == LocalEntry::Kind::Folder;
+  entry->size = info.size;
+  entry->fileTime = info.fileTime;
   return true;
 }
 
@@ -61,33 +51,22 @@ bool StatEntry(const std::string& path, bool followFolderLinks, HostEntry* entry
 // followed only where asked (the top level): inside files/ they could loop.
 bool ListFolder(const std::string& folder, bool followFolderLinks, std::vector<HostEntry>* entries,
                 std::string* error) {
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) {
-    *error = "cannot read the folder " + folder;
-    return false;
-  }
+  std::vector<std::string> names;
+  if (!ListLocalFolder(folder, &names, error)) return false;
   entries->clear();
-  bool ok = true;
-  while (dirent* item = readdir(dir)) {
-    std::string hostName = item->d_name;
-    if (hostName == "." || hostName == "..") continue;
+  for (const std::string& hostName : names) {
     HostEntry entry;
     entry.hostName = hostName;
     entry.path = folder + "/" + hostName;
     std::string problem;
     if (!WindowsNameOf(hostName, &entry.name, &problem)) {
       *error = entry.path + ": " + problem;
-      ok = false;
-      break;
+      return false;
     }
-    if (!StatEntry(entry.path, followFolderLinks, &entry, error)) {
-      ok = false;
-      break;
-    }
+    if (!StatEntry(entry.path, followFolderLinks, &entry, error)) return false;
     entries->push_back(entry);
   }
-  closedir(dir);
-  return ok;
+  return true;
 }
 
 SourceItem ItemOf(const HostEntry& entry, const std::string& name, const TimeClamp& clamp) {

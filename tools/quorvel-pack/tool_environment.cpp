@@ -2,29 +2,10 @@
 #include "tool_environment.h"
 
 #include <cstdlib>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "local_files.h"
 
 namespace quorvel::pack {
-namespace {
-
-bool IsRegularFile(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-std::string ExecutableDir() {
-  char buffer[4096];
-  ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (length <= 0) return ".";
-  std::string path(buffer, size_t(length));
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
-}  // namespace
 
 ToolEnvironment EnvironmentOfProcess() {
   ToolEnvironment environment;

@@ -61,6 +61,10 @@ TEST(FileTimes, ConvertUnixTimesAndTheEpochLimit) {
   EXPECT_EQ(FileTimeFromUnix(1, 999), kUnixEpochFileTime + kFileTimeTicksPerSecond + 9);
   EXPECT_EQ(FileTimeFromUnix(-11644473600 - 1, 0), 0u);  // before 1601
   EXPECT_EQ(FormatFileTime(FileTimeFromUnix(kFixtureTime, 0)), "2020-09-13 12:26:40");
+  EXPECT_EQ(FormatFileTime(kUnixEpochFileTime), "1970-01-01 00:00:00");
+  EXPECT_EQ(FormatFileTime(kUnixEpochFileTime - 1), "1969-12-31 23:59:59");
+  EXPECT_EQ(FormatFileTime(FileTimeFromUnix(951782400, 0)), "2000-02-29 00:00:00");
+  EXPECT_EQ(FormatFileTime(0), "1601-01-01 00:00:00");
 
   struct Case {
     const char* text;

@@ -1,0 +1,165 @@
+// Builder: the seam on Linux: POSIX file access for the tool's own inputs
+// and outputs.
+#include "local_files.h"
+
+#include <cerrno>
+#include <climits>
+#include <dirent.h>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "file_time.h"
+
+namespace quorvel::pack {
+namespace {
+
+std::string SystemError(const std::string& what, const std::string& path) {
+  return what + " " + path + ": " + std::strerror(errno);
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    ssize_t written = write(fd, data, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    data += written;
+    size -= size_t(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool StatLocal(const std::string& path, LocalEntry* entry, std::string* error) {
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0) {
+    *error = "cannot read " + path;
+    return false;
+  }
+  entry->link = S_ISLNK(info.st_mode);
+  if (entry->link && stat(path.c_str(), &info) != 0) {
+    *error = "cannot read " + path + ": the link points nowhere";
+    return false;
+  }
+  entry->kind = S_ISDIR(info.st_mode)   ? LocalEntry::Kind::Folder
+                : S_ISREG(info.st_mode) ? LocalEntry::Kind::File
+                                        : LocalEntry::Kind::Other;
+  entry->size = entry->kind == LocalEntry::Kind::File ? uint64_t(info.st_size) : 0;
+  entry->fileTime = FileTimeFromUnix(info.st_mtim.tv_sec, uint32_t(info.st_mtim.tv_nsec));
+  return true;
+}
+
+bool ListLocalFolder(const std::string& folder, std::vector<std::string>* names,
+                     std::string* error) {
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) {
+    *error = "cannot read the folder " + folder;
+    return false;
+  }
+  names->clear();
+  while (dirent* item = readdir(dir)) {
+    std::string name = item->d_name;
+    if (name != "." && name != "..") names->push_back(name);
+  }
+  closedir(dir);
+  return true;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string ExecutableDir() {
+  char buffer[4096];
+  ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (length <= 0) return ".";
+  std::string path(buffer, size_t(length));
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+bool StderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* data, std::string* error) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    *error = SystemError("cannot read", path);
+    return false;
+  }
+  data->clear();
+  uint8_t buffer[1 << 16];
+  for (;;) {
+    ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      *error = SystemError("cannot read", path);
+      close(fd);
+      return false;
+    }
+    if (got == 0) break;
+    data->insert(data->end(), buffer, buffer + got);
+  }
+  close(fd);
+  return true;
+}
+
+bool WriteFileAtomically(const std::string& path, const std::vector<ByteSpan>& parts,
+                         std::string* error) {
+  std::string temporary = path + ".XXXXXX";
+  int fd = mkstemp(temporary.data());
+  if (fd < 0) {
+    *error = SystemError("cannot create a file beside", path);
+    return false;
+  }
+  bool ok = true;
+  for (const ByteSpan& part : parts) ok = ok && WriteAll(fd, part.data, part.size);
+  // mkstemp makes the file private; the output is an ordinary file.
+  mode_t mask = umask(0);
+  umask(mask);
+  ok = ok && fchmod(fd, 0666 & ~mask) == 0;
+  ok = close(fd) == 0 && ok;
+  if (!ok) {
+    *error = SystemError("cannot write", temporary);
+  } else if (rename(temporary.c_str(), path.c_str()) != 0) {
+    *error = SystemError("cannot rename the output to", path);
+    ok = false;
+  }
+  if (!ok) unlink(temporary.c_str());
+  return ok;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string AbsolutePath(const std::string& path) {
+  std::string folder = ".", name = path;
+  size_t slash = path.rfind('/');
+  if (slash != std::string::npos) {
+    folder = slash == 0 ? "/" : path.substr(0, slash);
+    name = path.substr(slash + 1);
+  }
+  char resolved[PATH_MAX];
+  if (realpath(folder.c_str(), resolved) == nullptr) return std::string();
+  std::string absolute = resolved;
+  if (name.empty() || name == ".") return absolute;
+  if (absolute != "/") absolute += "/";
+  return absolute + name;
+}
+
+TemporaryFolder::TemporaryFolder() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
+                        "/quorvel-pack-XXXXXX";
+  if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+}
+
+
+}  // namespace quorvel::pack
+
