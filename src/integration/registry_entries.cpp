@@ -64,15 +64,17 @@ std::vector<AssociationRow> AssociationRows(const std::string& extension,
   const std::string& typeDescription = description.empty() ? name : description;
   const std::string autoFile = extension + "_auto_file";
   if (IsNtPlatform()) {
-    const std::string fileExts = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts";
+    const std::string explorer = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer";
+    const std::string fileExts = explorer + "\\FileExts";
     return {
         {RegRoot::ClassesRoot, "Applications\\" + name + "\\shell\\open\\command", "", command,
          Kind::Command, "Applications"},
         {RegRoot::ClassesRoot, "." + extension, "", autoFile, Kind::Pointer, ""},
         {RegRoot::ClassesRoot, autoFile, "", typeDescription, Kind::Description, ""},
         {RegRoot::ClassesRoot, autoFile + "\\DefaultIcon", "", iconSpec, Kind::Icon, ""},
+        // Explorer makes FileExts again when it needs it.
         {RegRoot::CurrentUser, fileExts + "\\." + extension, "Application", name, Kind::Pointer,
-         fileExts},
+         explorer},
     };
   }
   const std::string classes = "Software\\Classes";

@@ -60,7 +60,9 @@ UndoResult RemoveRegistryValue(RegRoot root, const std::string& key, const std::
   std::string ignored;
   if (!platform::RegQueryValueBytes(root, key, valueName, kAnyValueBuffer, &ignored)) return UndoResult::Absent;
   if (!platform::RegDeleteValueOf(root, key, valueName)) return UndoResult::Failed;
-  RemoveEmptyKeys(root, key, "");
+  // Only the value's own key: the keys above it may have been there before.
+  const size_t slash = key.rfind('\\');
+  RemoveEmptyKeys(root, key, slash == std::string::npos ? "" : key.substr(0, slash));
   return UndoResult::Removed;
 }
 
@@ -114,7 +116,11 @@ UndoResult RemoveRememberedSettings(const std::string& guid, const std::string& 
   bool present = false;
   for (const char* name : {"InstallDir", "StartMenu", "DesktopIcon"})
     if (platform::RegDeleteValueOf(RegRoot::CurrentUser, key, name)) present = true;
-  RemoveEmptyKeys(RegRoot::CurrentUser, key, "SOFTWARE");
+  RemoveEmptyKeys(RegRoot::CurrentUser, key, RememberedSettingsKey(""));
+  // The installer's own key, once no product keeps anything there.
+  std::string own = RememberedSettingsKey("");
+  own.pop_back();
+  RemoveEmptyKeys(RegRoot::CurrentUser, own, "SOFTWARE");
   return present ? UndoResult::Removed : UndoResult::Absent;
 }
 

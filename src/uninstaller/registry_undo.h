@@ -15,7 +15,7 @@ enum class UndoResult {
   Failed,
 };
 
-// The value, then its key when it is left empty.
+// The value, then its key (not the keys above) when it is left empty.
 UndoResult RemoveRegistryValue(platform::RegRoot root, const std::string& key,
                                const std::string& valueName);
 // The association rows of `extension`, when its open command still starts
@@ -24,7 +24,8 @@ UndoResult RemoveAssociation(const std::string& extension, const std::string& pr
                              const std::string& progDir);
 // The uninstall entry, when its UninstallString names progDir's uninstaller.
 UndoResult RemoveUninstallEntry(const std::string& entryName, const std::string& progDir);
-// The remembered settings of the GUID, unless they name another folder.
+// The remembered settings of the GUID, unless they name another folder;
+// then the installer's own key when nothing is left in it.
 UndoResult RemoveRememberedSettings(const std::string& guid, const std::string& progDir);
 
 }  // namespace quorvel

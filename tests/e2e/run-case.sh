@@ -26,7 +26,8 @@
 # /Q; MODE "round-trip" as it is, "missing-log" without uninstall.dat,
 # "planted" with a [Files] entry that climbs out of the program folder,
 # "running-mutex" and "running-name" while the product runs, "window"
-# without /Q, its window driven through the --wizard steps. The snapshots
+# without /Q, its window driven through the --wizard steps, "once" as
+# "round-trip" without the second installation. The snapshots
 # then compare the machine before the installation with it after the
 # removal, registry hives included, and a second installation must work.
 # Environment (from CMake): QUORVEL_PACK, QUORVEL_STUB (unset: the builder
@@ -176,7 +177,7 @@ run_uninstaller() {
     program_dir=$(dirname "$(wine winepath -u "$exe" 2>/dev/null </dev/null)")
     echo "a file of the user's" >"$program_dir/notes of mine.txt"
     case "$uninstall" in
-        round-trip|window) ;;
+        round-trip|window|once) ;;
         missing-log) rm -f "$program_dir/uninstall.dat" ;;
         planted)
             echo victim >"$program_dir/../../victim.txt"
@@ -283,6 +284,8 @@ snapshot >"$work/after.txt"
     if [ -n "$uninstall" ]; then
         export_hives after >"$work/hives-after.txt"
         diff "$work/hives-before.txt" "$work/hives-after.txt" | grep '^[<>]' | sed 's/^/registry /'
+    fi
+    if [ -n "$uninstall" ] && [ "$uninstall" != once ]; then
         (cd "$work" && timeout 60 wine "$setup" "$@" </dev/null >/dev/null 2>&1)
         echo "second install exit $?"
         [ -f "$program_dir/uninstall.dat" ] && echo "second install left uninstall.dat"

@@ -40,7 +40,10 @@ struct AssociationCase {
 TEST_F(RegistryUndoTest, AssociationGoesOnlyWhereItStillNamesThisProgram) {
   const std::vector<AssociationCase> cases = {
       {"NT: every row and its keys; shared keys stay", true,
-       [] { SetText(RegRoot::ClassesRoot, "Applications\\other.exe", "", "x"); },
+       [] {
+         SetText(RegRoot::ClassesRoot, "Applications\\other.exe", "", "x");
+         SetText(RegRoot::CurrentUser, std::string(kFileExts) + "\\.txt", "Application", "x");
+       },
        UndoResult::Removed,
        {{RegRoot::ClassesRoot, "Applications\\other.exe"}, {RegRoot::CurrentUser, kFileExts}},
        {{RegRoot::ClassesRoot, ".dmo"}, {RegRoot::ClassesRoot, "dmo_auto_file"},
@@ -92,6 +95,10 @@ TEST_F(RegistryUndoTest, RegistryValueGoesAndItsKeyWhenLeftEmpty) {
   EXPECT_EQ(RemoveRegistryValue(RegRoot::CurrentUser, "Software\\Demo\\B", "Path"), UndoResult::Absent);
   EXPECT_FALSE(host::RegistryKeyExists(RegRoot::CurrentUser, "Software\\Demo\\A"));
   EXPECT_TRUE(host::RegistryKeyExists(RegRoot::CurrentUser, "Software\\Demo\\B"));
+  // The key above stays even when it is left empty: it may have been there before.
+  EXPECT_EQ(RemoveRegistryValue(RegRoot::CurrentUser, "Software\\Demo\\B", "Other"), UndoResult::Removed);
+  EXPECT_FALSE(host::RegistryKeyExists(RegRoot::CurrentUser, "Software\\Demo\\B"));
+  EXPECT_TRUE(host::RegistryKeyExists(RegRoot::CurrentUser, "Software\\Demo"));
 }
 
 TEST_F(RegistryUndoTest, UninstallEntryGoesOnlyWhenItStartsThisUninstaller) {
