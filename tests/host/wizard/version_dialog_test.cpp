@@ -211,6 +211,16 @@ TEST_F(VersionDialogTest, OnlyYesOrNoAnswerAndTheWizardWaitsDisabled) {
   }
 }
 
+TEST_F(VersionDialogTest, AFolderOfTheNameIsAskedAboutAndAYesIsRecordedAsFailed) {
+  platform::MakeSureFolderPathExists("C:\\Shared\\taken.dll\\");
+  host::QueueClick(kVersionDialogYes);
+  EXPECT_TRUE(InstallFile(kSource, "C:\\Shared\\taken.dll"));
+  EXPECT_EQ(Dialog().spec.caption, " Copy File  'tool.dll'");
+  EXPECT_TRUE(platform::IsFolder("C:\\Shared\\taken.dll"));
+  ASSERT_EQ(quorvel::Setup().Failures.size(), 1u);
+  EXPECT_EQ(quorvel::Setup().Failures[0].kind, FailureKind::File);
+}
+
 TEST_F(VersionDialogTest, WithoutAWindowOrADestinationNothingIsAsked) {
   host::FailFormCreation(true);
   EXPECT_FALSE(InstallFile(kSource, kTarget));
