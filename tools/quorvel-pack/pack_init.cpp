@@ -53,8 +53,11 @@ bool UsableTitle(const std::string& name) {
 }
 
 std::string TitleOf(const std::string& productDir) {
-  std::string name = std::filesystem::path(productDir).lexically_normal().filename().string();
-  if (name.empty()) name = std::filesystem::path(productDir).lexically_normal().parent_path().filename().string();
+  // "." and "my-product/" name their folder too.
+  std::error_code ignored;
+  std::filesystem::path path = std::filesystem::absolute(productDir, ignored).lexically_normal();
+  if (path.filename().empty()) path = path.parent_path();
+  const std::string name = path.filename().string();
   std::string windowsName, problem;
   if (WindowsNameOf(name, &windowsName, &problem) && UsableTitle(windowsName)) return windowsName;
   return "My Product";
@@ -144,9 +147,12 @@ int RunInit(const std::string& productDir, Console& console) {
     console.Err("quorvel-pack init: " + error + "\n");
     return 1;
   }
+  // The installer may not lie inside the product, which would pack it.
+  const bool here = std::filesystem::equivalent(productDir, ".", ignored);
   console.Out(productDir + ": a new product \"" + title +
               "\". Put your program into files/, edit setup.ini, licence.txt and readme.txt,\n"
-              "then: quorvel-pack build " + productDir + " -o setup.exe\n");
+              "then: quorvel-pack build " + productDir + " -o " +
+              (here ? "../setup.exe" : "setup.exe") + "\n");
   return 0;
 }
 

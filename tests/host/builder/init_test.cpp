@@ -59,10 +59,16 @@ TEST_F(BuilderTest, InitWritesOnlyANewOrEmptyFolder) {
   EXPECT_TRUE(Exists(out + "/empty/setup.ini"));
 }
 
-TEST_F(BuilderTest, InitTitlesAFolderWindowsCannotNameMyProduct) {
-  ASSERT_EQ(Run({"init", out + "/a:b"}).code, 0);
-  EXPECT_NE(ReadFileBytes(out + "/a:b/setup.ini").find("\r\nTitel = My Product\r\n"),
-            std::string::npos);
+TEST_F(BuilderTest, InitTitlesTheProductAfterItsFolder) {
+  struct Case {
+    std::string folder, title;
+  } cases[] = {{out + "/a:b", "My Product"}, {out + "/Tool/", "Tool"}, {out + "/x/../Other", "Other"}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(Run({"init", c.folder}).code, 0) << c.folder;
+    EXPECT_NE(ReadFileBytes(c.folder + "/setup.ini").find("\r\nTitel = " + c.title + "\r\n"),
+              std::string::npos)
+        << c.folder;
+  }
 }
 
 }  // namespace
