@@ -21,6 +21,11 @@ inline bool SameIgnoringAsciiCase(const std::string& a, const std::string& b) {
   return true;
 }
 
+inline bool EndsWithIgnoringAsciiCase(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() &&
+         SameIgnoringAsciiCase(text.substr(text.size() - end.size()), end);
+}
+
 // Whether the text after the path's last "." is `extension`, letter case
 // ignored ("licence.RTF", "Demo.Exe").
 inline bool HasExtension(const std::string& path, const std::string& extension) {

@@ -42,16 +42,11 @@ bool StartsWithIgnoringCase(const std::string& text, const std::string& start) {
   return text.size() >= start.size() && SameIgnoringAsciiCase(text.substr(0, start.size()), start);
 }
 
-bool EndsWithIgnoringCase(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() &&
-         SameIgnoringAsciiCase(text.substr(text.size() - end.size()), end);
-}
-
 // The association's open command: "<progDir>...\<name>" "%1".
 bool CommandStartsProgram(const std::string& command, const std::string& programName,
                           const std::string& progDir) {
   return StartsWithIgnoringCase(command, "\"" + progDir) &&
-         EndsWithIgnoringCase(command, "\\" + programName + "\" \"%1\"");
+         EndsWithIgnoringAsciiCase(command, "\\" + programName + "\" \"%1\"");
 }
 
 }  // namespace

@@ -22,9 +22,6 @@ constexpr uint32_t kImagePauseMs = 100;
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-std::string WithoutBackslash(const std::string& folder) {
-  return !folder.empty() && folder.back() == '\\' ? folder.substr(0, folder.size() - 1) : folder;
-}
 
 bool StartStage(const std::string& commandLine, platform::StartedProcess* started) {
   return platform::StartProcess(commandLine, platform::TemporaryFolder(), started, true);

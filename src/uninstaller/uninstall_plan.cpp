@@ -35,11 +35,6 @@ std::string WithBackslash(const std::string& folder) {
 
 bool SamePath(const std::string& a, const std::string& b) { return Folded(a) == Folded(b); }
 
-bool EndsWithIgnoringCase(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() &&
-         SameIgnoringAsciiCase(text.substr(text.size() - end.size()), end);
-}
-
 std::vector<std::string> Split(const std::string& text, char separator) {
   std::vector<std::string> parts;
   size_t start = 0;
@@ -74,7 +69,7 @@ const char* FileEntryProblem(const std::string& entry) {
 }
 
 bool IsLinkFile(const std::string& path) {
-  return EndsWithIgnoringCase(path, ".lnk") || EndsWithIgnoringCase(path, ".url");
+  return EndsWithIgnoringAsciiCase(path, ".lnk") || EndsWithIgnoringAsciiCase(path, ".url");
 }
 
 int Depth(const std::string& path) {
@@ -338,6 +333,10 @@ std::string OutermostFolderToRemove(const std::string& progDir, const std::strin
        parent = ParentFolder(parent))
     outermost = parent;
   return outermost;
+}
+
+std::string WithoutBackslash(const std::string& folder) {
+  return !folder.empty() && folder.back() == '\\' ? folder.substr(0, folder.size() - 1) : folder;
 }
 
 std::string ParentFolder(std::string folder) {

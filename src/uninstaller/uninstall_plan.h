@@ -81,6 +81,8 @@ bool IsInsideFolder(const std::string& path, const std::string& folder);
 // inside Program Files (not Program Files itself): what an emptied
 // installation removes up to.
 std::string OutermostFolderToRemove(const std::string& progDir, const std::string& programFiles);
+// A folder's path without its closing "\", as RemoveDirectory takes it.
+std::string WithoutBackslash(const std::string& folder);
 // The folder above a folder or file; separators at its end do not count.
 std::string ParentFolder(std::string folder);
 // Whether a path is absolute on a drive ("X:\...") and has no segment made

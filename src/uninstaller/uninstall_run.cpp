@@ -11,9 +11,6 @@ namespace quorvel {
 
 namespace {
 
-std::string WithoutBackslash(const std::string& folder) {
-  return !folder.empty() && folder.back() == '\\' ? folder.substr(0, folder.size() - 1) : folder;
-}
 
 std::string Described(const PlanStep& step) {
   return step.name.empty() ? step.path : step.path.empty() ? step.name : step.path + " " + step.name;
