@@ -1,11 +1,12 @@
 #!/bin/bash
-# The builder on Windows: quorvel-pack.exe of the Win32 build, run under
-# Wine, builds the sample product byte for byte as the Linux builder does
-# (same stub, uninstaller and languages, given as options to both), lists it
-# the same, verifies it, and refuses what the Linux builder refuses.
+# The builder on Windows: quorvel-pack.exe of the Win32 build's kit (the
+# folder with the stub, Uninstall.exe and languages\ beside it), run under
+# Wine with no options, builds the sample product byte for byte as the Linux
+# builder does with the same files given as options, lists it the same,
+# verifies it, and refuses what the Linux builder refuses.
 #   windows-builder-case.sh NAME
-# Environment: QUORVEL_PACK (Linux), QUORVEL_PACK_EXE (Windows), QUORVEL_STUB,
-# QUORVEL_UNINSTALLER, QUORVEL_SAMPLE_APP, E2E_WORK, the Wine variables.
+# Environment: QUORVEL_PACK (Linux), QUORVEL_PACK_KIT (the Windows kit),
+# QUORVEL_SAMPLE_APP, E2E_WORK, the Wine variables.
 set -u
 name=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,14 +20,17 @@ mkdir -p "$product/files"
 cp "$QUORVEL_SAMPLE_APP" "$product/files/"
 find "$product" -exec touch -h -d "2021-03-04 05:06:07 UTC" {} +
 win() { wine winepath -w "$1" 2>/dev/null </dev/null | tr -d '\r'; }
-options=(--stub "$QUORVEL_STUB" --uninstaller "$QUORVEL_UNINSTALLER" --languages "$root/languages")
-win_options=(--stub "$(win "$QUORVEL_STUB")" --uninstaller "$(win "$QUORVEL_UNINSTALLER")"
-             --languages "$(win "$root/languages")")
-windows() { wine "$QUORVEL_PACK_EXE" "$@" </dev/null 2>&1 | tr -d '\r'; return "${PIPESTATUS[0]}"; }
+kit=$QUORVEL_PACK_KIT
+unset QUORVEL_STUB  # Wine hands the environment on: the kit's own stub must serve
+options=(--stub "$kit/setup-stub.exe" --uninstaller "$kit/Uninstall.exe" --languages "$kit/languages")
+windows() { wine "$kit/quorvel-pack.exe" "$@" </dev/null 2>&1 | tr -d '\r'; return "${PIPESTATUS[0]}"; }
+found=$(windows --help | grep '^found here:')
+[ "$found" = "found here: stub $(win "$kit" | tr '\\' /)/setup-stub.exe, languages $(win "$kit" | tr '\\' /)/languages" ] ||
+    { echo "FAILED: $name: the Windows builder does not find its kit: $found"; exit 1; }
 
 "$QUORVEL_PACK" build "$product" -o "$work/linux.exe" "${options[@]}" >"$work/linux.log" 2>&1 ||
     { cat "$work/linux.log"; echo "the Linux builder failed"; exit 1; }
-windows build "$(win "$product")" -o "$(win "$work/windows.exe")" "${win_options[@]}" >"$work/windows.log" ||
+windows build "$(win "$product")" -o "$(win "$work/windows.exe")" >"$work/windows.log" ||
     { cat "$work/windows.log"; echo "the Windows builder failed"; exit 1; }
 cmp "$work/linux.exe" "$work/windows.exe" ||
     { echo "FAILED: $name: the two builders' installers differ"; exit 1; }
@@ -37,8 +41,8 @@ windows list "$(win "$work/windows.exe")" >"$work/windows.list"
 diff "$work/linux.list" "$work/windows.list" ||
     { echo "FAILED: $name: the listings differ"; exit 1; }
 # Output inside the product folder: refused, and nothing written.
-if windows build "$(win "$product")" -o "$(win "$product/files/self.exe")" "${win_options[@]}" \
-        >"$work/inside.log" || [ -e "$product/files/self.exe" ]; then
+if windows build "$(win "$product")" -o "$(win "$product/files/self.exe")" >"$work/inside.log" ||
+        [ -e "$product/files/self.exe" ]; then
     echo "FAILED: $name: the Windows builder packs into the product folder"; exit 1
 fi
 grep -q "lies inside the product folder" "$work/inside.log" ||
