@@ -1,12 +1,13 @@
 #!/bin/sh
 # Installs the packages that building and testing Quorvel need on Debian 12:
 # the mingw-w64 cross compiler, Wine (32-bit), Xvfb, compilers, GoogleTest,
-# zlib, NSIS and osslsigncode. Idempotent: does nothing when all are present.
+# zlib, NSIS, osslsigncode and Python (for the scripts). Idempotent: does
+# nothing when all are present.
 set -eu
 
 PACKAGES="g++-mingw-w64-i686 wine wine32:i386 wine64 xvfb fonts-wine fonts-liberation2
 imagemagick x11-apps x11-utils xauth cmake g++ clang libclang-rt-14-dev googletest
-zlib1g-dev nsis osslsigncode openssl locales time"
+zlib1g-dev nsis osslsigncode openssl locales time python3"
 
 installed() {
     dpkg-query -W -f='${db:Status-Abbrev}' "$1" 2>/dev/null | grep -q '^ii'

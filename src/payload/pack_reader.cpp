@@ -90,6 +90,20 @@ bool CreateFoldersAbove(const std::string& path) {
   return cut == std::string::npos || platform::MakeSureFolderPathExists(path.substr(0, cut + 1));
 }
 
+// Files of one folder come one after another: their folder is made, and
+// looked for, once (a folder path costs one call per level of it).
+class FolderMaker {
+ public:
+  void MakeAbove(const std::string& path) {
+    const size_t cut = path.find_last_of("\\/");
+    const std::string folder = cut == std::string::npos ? "" : path.substr(0, cut + 1);
+    if (folder != made_ && CreateFoldersAbove(path)) made_ = folder;
+  }
+
+ private:
+  std::string made_;
+};
+
 using DataResult = EntryDataResult;
 
 // Decodes one block of `packedSize` bytes that must unpack to exactly
@@ -251,6 +265,7 @@ ExtractReport PackReader::ExtractAll(const std::string& targetFolder,
     return report;
   }
   uint64_t position = dataOffset_;
+  FolderMaker folders;
   for (const PackEntry& entry : entries_) {
     current_ = &entry;
     const uint32_t consumed = ConsumedBytes(entry);
@@ -261,7 +276,7 @@ ExtractReport PackReader::ExtractAll(const std::string& targetFolder,
       if (!platform::IsFolder(path) && !CreateFoldersAbove(path)) report.unwritten.push_back(entry.name);
     } else if (entry.type == format::kEntryFile &&
                !(IsProtected(entry.name, noCopy) && platform::FindEntryExists(path))) {
-      CreateFoldersAbove(path);
+      folders.MakeAbove(path);
       const FileTimes times{entry.creationTime, entry.lastWriteTime};
       bool written = false;
       DataResult result;
