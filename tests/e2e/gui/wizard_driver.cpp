@@ -11,6 +11,7 @@
 // Controls are named by id. A screenshot step creates SHOT_FOLDER\NAME.req
 // and waits (15 s at most) until the shell loop that takes it deletes it.
 #include <windows.h>
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include <cstdio>
@@ -305,6 +306,32 @@ class RemoteBytes {
   void* at_;
 };
 
+// The text of the selected item of the browse dialog's folder tree.
+std::string SelectedTreeItem(HWND dialog) {
+  HWND tree = FindWindowExA(dialog, nullptr, WC_TREEVIEWA, nullptr);
+  DWORD_PTR item = 0;
+  if (tree == nullptr ||
+      !SendMessageTimeoutA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0, SMTO_ABORTIFHUNG, 5000, &item) ||
+      item == 0)
+    return "";
+  char text[MAX_PATH] = "";
+  RemoteBytes remoteText(text, sizeof text);
+  TVITEMA query = {};
+  query.mask = TVIF_TEXT;
+  query.hItem = reinterpret_cast<HTREEITEM>(item);
+  query.pszText = reinterpret_cast<char*>(remoteText.At());
+  query.cchTextMax = sizeof text;
+  RemoteBytes remoteQuery(&query, sizeof query);
+  DWORD_PTR result = 0;
+  if (remoteText.At() == 0 || remoteQuery.At() == 0 ||
+      !SendMessageTimeoutA(tree, TVM_GETITEMA, 0, remoteQuery.At(), SMTO_ABORTIFHUNG, 5000,
+                           &result) ||
+      !remoteText.Read(text, sizeof text))
+    return "";
+  text[sizeof text - 1] = '\0';
+  return text;
+}
+
 // Every folder of an absolute path, from the top down.
 void MakeFolders(const std::string& path) {
   for (size_t slash = path.find('\\', 3); ; slash = path.find('\\', slash + 1)) {
@@ -328,15 +355,29 @@ void BrowseForFolder(DWORD pid, const std::string& folder) {
   } else {
     MakeFolders(folder);
     RemoteBytes path(folder.c_str(), folder.size() + 1);
-    DWORD_PTR result = 0;
-    Check(path.At() != 0 && SendMessageTimeoutA(dialog, BFFM_SETSELECTIONA, TRUE, path.At(),
-                                                SMTO_ABORTIFHUNG, 5000, &result),
-          "folder " + folder + " selected in the dialog");
+    // A dialog that has only just appeared may still be filling its tree
+    // and ignore the selection: select until the tree shows the folder.
+    const std::string name = folder.substr(folder.find_last_of('\\') + 1);
+    std::string selected;
+    for (int waited = 0; waited < 5000 && selected != name; waited += 100) {
+      DWORD_PTR result = 0;
+      if (path.At() != 0)
+        SendMessageTimeoutA(dialog, BFFM_SETSELECTIONA, TRUE, path.At(), SMTO_ABORTIFHUNG, 5000,
+                            &result);
+      selected = SelectedTreeItem(dialog);
+      if (selected != name) Sleep(100);
+    }
+    Check(selected == name, "folder " + folder + " selected in the dialog (it shows \"" + selected + "\")");
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
   }
   for (int waited = 0; waited < 5000 && IsWindow(dialog); waited += 25) Sleep(25);
   Check(!IsWindow(dialog), "the browse dialog closes");
-  Sleep(200);
+  // The wizard writes the field after the dialog has gone and before it
+  // reads its messages again: once it answers, the field holds the result.
+  for (int waited = 0; waited < 5000 && !IsWindowEnabled(form); waited += 25) Sleep(25);
+  DWORD_PTR answered = 0;
+  Check(SendMessageTimeoutA(form, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &answered) != 0,
+        "the wizard answers after the browse dialog");
 }
 
 // Answers the message box that the installer shows with this button.
