@@ -111,22 +111,10 @@ void CopyFileTask(const TaskLine& task) {
   InstallFile(Setup().ExtractDir + task.Field(3), destination);
 }
 
-// The predefined roots by their handle values; any other number names no
-// key the installer may write.
-bool PredefinedRoot(uint32_t handle, platform::RegRoot* root) {
-  switch (handle) {
-    case 0x80000000u: *root = platform::RegRoot::ClassesRoot; return true;
-    case 0x80000001u: *root = platform::RegRoot::CurrentUser; return true;
-    case 0x80000002u: *root = platform::RegRoot::LocalMachine; return true;
-    case 0x80000003u: *root = platform::RegRoot::Users; return true;
-  }
-  return false;
-}
-
 void RegistryTask(const std::string& line, const TaskLine& task) {
   const uint32_t handle = ParseDecimalWrapping(task.Field(2));
   platform::RegRoot root;
-  if (!PredefinedRoot(handle, &root)) {
+  if (!platform::RegRootOfHandle(handle, &root)) {
     RecordFailure(FailureKind::Task, line);
     return;
   }

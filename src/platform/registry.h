@@ -9,6 +9,18 @@ namespace quorvel::platform {
 
 enum class RegRoot { ClassesRoot, CurrentUser, LocalMachine, Users };
 
+// The predefined keys by the handle values that descriptions and logs write
+// (HKEY_CLASSES_ROOT to HKEY_USERS); false for any other number.
+inline bool RegRootOfHandle(uint32_t handle, RegRoot* root) {
+  switch (handle) {
+    case 0x80000000u: *root = RegRoot::ClassesRoot; return true;
+    case 0x80000001u: *root = RegRoot::CurrentUser; return true;
+    case 0x80000002u: *root = RegRoot::LocalMachine; return true;
+    case 0x80000003u: *root = RegRoot::Users; return true;
+  }
+  return false;
+}
+
 constexpr uint32_t kRegSz = 1;  // REG_SZ
 
 using RegKeyHandle = void*;  // nullptr: no key

@@ -19,7 +19,7 @@ struct ScriptOutcome {
     Failed,    // the engine reported an error (code, its description and line)
   } kind;
   int32_t code = 0;
-  std::string description;
+  std::string description = {};
   int32_t line = 0;
 };
 

@@ -105,13 +105,7 @@ bool RootFromNumber(const std::string& text, platform::RegRoot* root) {
     return false;
   uint64_t number = 0;
   for (char digit : text) number = number * 10 + static_cast<uint64_t>(digit - '0');
-  switch (number) {
-    case 0x80000000u: *root = platform::RegRoot::ClassesRoot; return true;
-    case 0x80000001u: *root = platform::RegRoot::CurrentUser; return true;
-    case 0x80000002u: *root = platform::RegRoot::LocalMachine; return true;
-    case 0x80000003u: *root = platform::RegRoot::Users; return true;
-    default: return false;
-  }
+  return number <= UINT32_MAX && platform::RegRootOfHandle(static_cast<uint32_t>(number), root);
 }
 
 class PlanBuilder {

@@ -38,6 +38,7 @@ std::string NextFileName(const std::vector<PackWriterEntry>& entries, size_t ind
 struct BuildTotals {
   size_t files = 0, filesDone = 0;
   uint64_t bytesIn = 0, bytesDone = 0;
+  uint64_t bytesAdded = 0;  // what the builder adds: uninstall.dat, Uninstall.exe
 };
 
 // The files' bytes are read when their turn to be compressed comes, on the
@@ -115,6 +116,14 @@ bool AddUninstaller(const BuildRequest& request, const ToolEnvironment& environm
   return true;
 }
 
+// The entries made here rather than read from the product carry their data.
+uint64_t GeneratedBytes(const std::vector<PackWriterEntry>& entries) {
+  uint64_t bytes = 0;
+  for (const PackWriterEntry& entry : entries)
+    if (!entry.folder && !entry.load) bytes += entry.data.size();
+  return bytes;
+}
+
 void CountSources(const std::vector<SourceItem>& items, BuildTotals* totals) {
   for (const SourceItem& item : items) {
     if (item.folder) continue;
@@ -159,17 +168,20 @@ bool ReadStub(const BuildRequest& request, const ToolEnvironment& environment,
   return true;
 }
 
-// The ratio compares the packed bytes with the files; the stub is named
-// apart, since for a small product it outweighs everything else.
+// The ratio compares the packed bytes with everything packed: the files and
+// what the builder adds, which for a small product outweighs them; the stub
+// is named apart.
 std::string Summary(const std::string& output, const BuildTotals& totals, uint64_t stubBytes,
                     uint64_t packBytes, double seconds) {
-  char text[256];
-  double ratio = totals.bytesIn == 0 ? 0.0 : 100.0 * double(packBytes) / double(totals.bytesIn);
+  char text[320];
+  const uint64_t packedFrom = totals.bytesIn + totals.bytesAdded;
+  double ratio = packedFrom == 0 ? 0.0 : 100.0 * double(packBytes) / double(packedFrom);
   std::snprintf(text, sizeof text,
-                "%s: %zu files, %llu bytes in, %llu bytes packed (%.1f%%), %llu bytes with the "
-                "stub, %.2f s\n",
+                "%s: %zu files, %llu bytes in, %llu bytes packed (%.1f%% of them and the %llu "
+                "bytes the builder adds), %llu bytes with the stub, %.2f s\n",
                 output.c_str(), totals.files, static_cast<unsigned long long>(totals.bytesIn),
                 static_cast<unsigned long long>(packBytes), ratio,
+                static_cast<unsigned long long>(totals.bytesAdded),
                 static_cast<unsigned long long>(stubBytes + packBytes), seconds);
   return text;
 }
@@ -211,6 +223,7 @@ int RunBuild(const BuildRequest& request, const ToolEnvironment& environment, Co
   bool noUninstaller = false;
   if (!AddUninstaller(request, environment, product, &inner, &noUninstaller, &error))
     return Fail(console, error);
+  totals.bytesAdded = GeneratedBytes(inner);
 
   PackWriteOptions options;
   options.storage = PackStorage::AlwaysBlock;

@@ -252,6 +252,16 @@ TEST_F(BuilderTest, SummaryNamesFilesAndBytes) {
   EXPECT_NE(run.out.find(std::to_string(installerBytes) + " bytes with the stub"), std::string::npos)
       << run.out;
   EXPECT_EQ(run.err, "");  // no terminal: no progress line
+  // The ratio is taken over the files and what the builder adds to them
+  // (here the uninstall log), which a small product's files alone undercount.
+  PackReader inner;
+  ExtractInner(out + "/inner", &inner);
+  const uint64_t added = std::filesystem::file_size(out + "/inner/uninstall.dat");
+  char ratio[64];
+  std::snprintf(ratio, sizeof ratio, " bytes packed (%.1f%% of them and the %llu bytes",
+                100.0 * double(packBytes) / double(bytesIn + added),
+                static_cast<unsigned long long>(added));
+  EXPECT_NE(run.out.find(ratio), std::string::npos) << run.out;
 }
 
 struct TerminalConsole : StringConsole {
