@@ -18,9 +18,11 @@ struct PackEntry;
 enum class EntryDataResult { Ready, Damaged, Unreadable, NoMemory };
 
 // Entries above `largestHeld` bytes are streamed, through a block buffer
-// of `inputBytes` and an output window of `windowBytes`.
+// of `inputBytes` and an output window of `windowBytes`: an entry held in
+// memory takes its packed and its unpacked bytes, a streamed one about the
+// window, so the installer needs about 33 MiB for any entry.
 struct StreamLimits {
-  uint32_t largestHeld = 64u << 20;
+  uint32_t largestHeld = 16u << 20;
   size_t inputBytes = 1u << 20;
   size_t windowBytes = 32u << 20;
 };
