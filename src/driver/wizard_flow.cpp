@@ -16,6 +16,7 @@
 #include "state/setup_state.h"
 #include "wizard/document_display.h"
 #include "wizard/pictures.h"
+#include "wizard/startmenu_chooser.h"
 #include "wizard/text_table.h"
 #include "wizard/wizard_window.h"
 
@@ -180,12 +181,21 @@ void BrowseForInstallFolder() {
     SetText(W::InstallFolderField, InstallFolderFromBrowse(picked, setup.ProductFolderName));
 }
 
+void ChooseStartMenuForField() {
+  const StartMenuRoots roots = {GetFolderPath(Folder::Programs),
+                                GetFolderPath(Folder::CommonPrograms)};
+  const std::string chosen = ChooseStartMenuFolder(TextOf(W::StartMenuField), roots);
+  if (!chosen.empty())
+    SetText(W::StartMenuField, StartMenuFromChooser(chosen, Setup().StartMenuFolder));
+}
+
 void OnClick(WizardRun& run, W control) {
   SetupState& setup = Setup();
   switch (control) {
     case W::AcceptOption: Enable(W::NextButton, true); break;
     case W::DeclineOption: Enable(W::NextButton, false); break;
     case W::FolderChangeButton: BrowseForInstallFolder(); break;
+    case W::StartMenuChangeButton: ChooseStartMenuForField(); break;
     case W::NoStartMenuCheckbox: {
       const bool none = IsChecked(W::NoStartMenuCheckbox);
       Enable(W::StartMenuChangeButton, !none);

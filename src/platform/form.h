@@ -1,11 +1,13 @@
 // Platform layer, forms: a fixed-size top-level window of child controls
 // (panels, texts, images, buttons, check boxes, edit fields, a list box, a
-// progress bar, Rich Edit boxes, a link text), each addressed by its numeric
-// id, and the wait for the next event. The wizard and the uninstaller's
-// window are forms; the host build keeps a headless model of them.
+// progress bar, Rich Edit boxes, a link text, a tree), each addressed by its
+// numeric id, and the wait for the next event. The wizard, the start-menu
+// chooser and the uninstaller's window are forms; the host build keeps a
+// headless model of them.
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/pictures.h"
 #include "platform/ui.h"
@@ -31,6 +33,7 @@ enum class ControlKind {
   ProgressBar,  // range 0 to 100, position 0
   Link,         // text in black, RGB(0, 64, 128) under the mouse, hand cursor
   EtchedLine,   // etched horizontal line
+  Tree,         // tree view: expand buttons, lines (also at the root), sunken edge, no icons
 };
 
 // A font of the form: face, points for the screen's vertical resolution
@@ -94,6 +97,23 @@ void SetControlImage(FormHandle form, int id, const Image& image);
 void StreamFileIntoRichText(FormHandle form, int id, const std::string& path, bool richText);
 // Whether a Rich Edit box holds any text.
 bool RichTextIsEmpty(FormHandle form, int id);
+
+// A tree's items in order, each at the top or under an earlier item.
+struct TreeItem {
+  std::string text;
+  int parent;  // index of an earlier item; -1: at the top
+};
+// Replaces the tree's items; nothing is selected, every branch closed.
+void SetTreeItems(FormHandle form, int id, const std::vector<TreeItem>& items);
+// Selects the item by its index, opening the branches above it; -1: none.
+void SelectTreeItem(FormHandle form, int id, int index);
+// The index of the selected item; -1 when none is.
+int SelectedTreeItem(FormHandle form, int id);
+
+// A message box modal to the form (MessageBoxA with the form's window as
+// owner); the button's id, 0 on failure.
+int ShowMessageBoxOver(FormHandle owner, const std::string& text, const std::string& caption,
+                       uint32_t style);
 
 enum class FormEventKind {
   Click,         // push button, radio button, check box or link clicked

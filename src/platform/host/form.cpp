@@ -97,6 +97,13 @@ void QueueCloseRequest() {
   QueueFormAction([](HostForm&) { return platform::FormEvent{platform::FormEventKind::CloseRequest, 0}; });
 }
 
+void QueueSelectAndClick(int treeId, int index, int buttonId) {
+  QueueFormAction([treeId, index, buttonId](HostForm& form) {
+    if (form.Has(treeId)) form.controls[treeId].treeSelection = index;
+    return platform::FormEvent{platform::FormEventKind::Click, buttonId};
+  });
+}
+
 int QueuedFormActions() { return static_cast<int>(State().actions.size()); }
 
 namespace detail {
@@ -202,6 +209,23 @@ void StreamFileIntoRichText(FormHandle form, int id, const std::string& path, bo
 bool RichTextIsEmpty(FormHandle form, int id) {
   host::HostControl* control = ControlOf(form, id);
   return control == nullptr || control->text.empty();
+}
+
+void SetTreeItems(FormHandle form, int id, const std::vector<TreeItem>& items) {
+  host::HostControl* control = ControlOf(form, id);
+  if (control == nullptr) return;
+  control->treeItems = items;
+  control->treeSelection = -1;
+}
+void SelectTreeItem(FormHandle form, int id, int index) {
+  host::HostControl* control = ControlOf(form, id);
+  if (control == nullptr) return;
+  const bool known = index >= 0 && static_cast<size_t>(index) < control->treeItems.size();
+  control->treeSelection = known ? index : -1;
+}
+int SelectedTreeItem(FormHandle form, int id) {
+  host::HostControl* control = ControlOf(form, id);
+  return control == nullptr ? -1 : control->treeSelection;
 }
 
 FormEvent WaitForFormEvent(FormHandle form) {

@@ -65,6 +65,7 @@ bool RegistryKeyExists(platform::RegRoot root, const std::string& path);
 struct MessageBoxCall {
   std::string text, caption;
   uint32_t style;
+  platform::FormHandle owner = nullptr;  // the form it is modal to
 };
 // Answers are taken in order; with none queued a box answers its first button.
 void QueueMessageBoxAnswer(int id);

@@ -24,6 +24,8 @@ struct HostControl {
   platform::Image image;
   std::string streamedFrom;  // rich text: the file streamed in
   bool streamedAsRichText = false;
+  std::vector<platform::TreeItem> treeItems;
+  int treeSelection = -1;
 };
 
 struct HostForm {
@@ -55,6 +57,8 @@ void QueueClick(int id);
 // Typing into an edit field, then leaving it.
 void QueueTypeAndLeave(int id, const std::string& text);
 void QueueCloseRequest();
+// Selecting a tree's item (-1: none) and then clicking a button.
+void QueueSelectAndClick(int treeId, int index, int buttonId);
 int QueuedFormActions();
 
 }  // namespace quorvel::host

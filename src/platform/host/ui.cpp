@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/form.h"
 #include "platform/host/host_control.h"
 #include "platform/host/host_state.h"
 #include "platform/ui.h"
@@ -53,13 +54,18 @@ void ResetUi() { State() = UiState(); }
 
 namespace platform {
 
-int ShowMessageBox(const std::string& text, const std::string& caption, uint32_t style) {
+int ShowMessageBoxOver(FormHandle owner, const std::string& text, const std::string& caption,
+                       uint32_t style) {
   UiState& state = State();
-  state.boxes.push_back(host::MessageBoxCall{text, caption, style});
+  state.boxes.push_back(host::MessageBoxCall{text, caption, style, owner});
   if (state.boxAnswers.empty()) return FirstButton(style);
   int answer = state.boxAnswers.front();
   state.boxAnswers.pop_front();
   return answer;
+}
+
+int ShowMessageBox(const std::string& text, const std::string& caption, uint32_t style) {
+  return ShowMessageBoxOver(nullptr, text, caption, style);
 }
 
 int RunListChooser(const ListChooserLayout& layout, const std::vector<std::string>& items) {

@@ -328,6 +328,9 @@ Creation CreationOf(const ControlSpec& spec) {
     case ControlKind::ProgressBar: return {PROGRESS_CLASSA, child, 0};
     case ControlKind::Link: return {"STATIC", child | SS_NOTIFY | SS_LEFT, 0};
     case ControlKind::EtchedLine: return {"STATIC", child | SS_ETCHEDHORZ, 0};
+    case ControlKind::Tree:
+      return {WC_TREEVIEWA, child | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT,
+              WS_EX_CLIENTEDGE};
   }
   return {"STATIC", child, 0};
 }

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/form.h"
 #include "platform/ui.h"
+#include "platform/win32/form_window.h"
 
 namespace quorvel::platform {
 namespace {
@@ -76,6 +78,11 @@ bool IsInputMessage(UINT message) {
 
 int ShowMessageBox(const std::string& text, const std::string& caption, uint32_t style) {
   return MessageBoxA(nullptr, text.c_str(), caption.c_str(), style);
+}
+
+int ShowMessageBoxOver(FormHandle owner, const std::string& text, const std::string& caption,
+                       uint32_t style) {
+  return MessageBoxA(win32::FormWindow(owner), text.c_str(), caption.c_str(), style);
 }
 
 int RunListChooser(const ListChooserLayout& layout, const std::vector<std::string>& items) {

@@ -43,6 +43,7 @@ std::string WindowsPath(std::string path) {
 struct Search {
   DWORD pid;
   const char* className;
+  HWND except;
   HWND found;
 };
 
@@ -52,16 +53,17 @@ BOOL CALLBACK FindTopLevel(HWND window, LPARAM param) {
   GetWindowThreadProcessId(window, &pid);
   char name[64] = "";
   GetClassNameA(window, name, sizeof name);
-  if ((search->pid == 0 || pid == search->pid) && IsWindowVisible(window) &&
-      lstrcmpA(name, search->className) == 0) {
+  if ((search->pid == 0 || pid == search->pid) && window != search->except &&
+      IsWindowVisible(window) && lstrcmpA(name, search->className) == 0) {
     search->found = window;
     return FALSE;
   }
   return TRUE;
 }
 
-HWND WaitForTopLevel(DWORD pid, const char* className, int milliseconds) {
-  Search search = {pid, className, nullptr};
+// A visible top-level window of the process and class, other than `except`.
+HWND WaitForTopLevel(DWORD pid, const char* className, int milliseconds, HWND except = nullptr) {
+  Search search = {pid, className, except, nullptr};
   for (int waited = 0; waited <= milliseconds && search.found == nullptr; waited += 25) {
     EnumWindows(FindTopLevel, reinterpret_cast<LPARAM>(&search));
     if (search.found == nullptr) Sleep(25);
@@ -83,9 +85,10 @@ BOOL CALLBACK FindId(HWND window, LPARAM param) {
   return TRUE;
 }
 
-HWND Control(int id) {
+// A control of the wizard, or of another window of the installer.
+HWND Control(int id, HWND in = nullptr) {
   ById search = {id, nullptr};
-  EnumChildWindows(form, FindId, reinterpret_cast<LPARAM>(&search));
+  EnumChildWindows(in != nullptr ? in : form, FindId, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
@@ -453,6 +456,162 @@ bool VersionDialogStep(const std::string& verb, const std::string& argument, int
   return true;
 }
 
+// The start-menu chooser: its window, its folder tree (read through the
+// installer's memory) and its answers.
+HWND chooser = nullptr;
+constexpr int kChooserTree = 201, kChooserApply = 202;
+
+// Client rectangle of a window, and a control's place in its parent, as
+// "x,y WxH".
+std::string PlaceOf(HWND control) {
+  RECT rect = {};
+  GetWindowRect(control, &rect);
+  MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
+  return std::to_string(rect.left) + "," + std::to_string(rect.top) + " " +
+         std::to_string(rect.right - rect.left) + "x" + std::to_string(rect.bottom - rect.top);
+}
+std::string ScaledPlace(int x, int y, int width, int height) {
+  return std::to_string(Scaled(x)) + "," + std::to_string(Scaled(y)) + " " +
+         std::to_string(Scaled(width)) + "x" + std::to_string(Scaled(height));
+}
+
+// The start-menu Change button and the chooser it opens, with its caption
+// when one is given (the language file's text).
+void OpenChooser(DWORD pid, const std::string& caption) {
+  Click(120);
+  chooser = WaitForTopLevel(pid, "QuorvelForm", 10000, form);
+  Check(chooser != nullptr, "the start-menu chooser appears");
+  if (chooser == nullptr) return;
+  Check(caption.empty() ? TextOf(chooser).size() > 1 && TextOf(chooser)[0] == ' '
+                        : TextOf(chooser) == caption,
+        "chooser caption \"" + TextOf(chooser) + "\"");
+  Check(GetWindow(chooser, GW_OWNER) == form, "the chooser is owned by the wizard");
+  Check(!IsWindowEnabled(form), "the wizard is disabled while the chooser is open");
+  const LONG style = GetWindowLongA(chooser, GWL_STYLE);
+  Check((style & WS_SYSMENU) && !(style & WS_THICKFRAME) && !(style & WS_MAXIMIZEBOX),
+        "chooser has a close box and is not resizable");
+  RECT client, outer, wizard;
+  GetClientRect(chooser, &client);
+  Check(client.right == Scaled(220) && client.bottom == Scaled(300),
+        "chooser client area " + std::to_string(client.right) + " x " + std::to_string(client.bottom));
+  GetWindowRect(chooser, &outer);
+  GetWindowRect(form, &wizard);
+  Check(std::abs((outer.left + outer.right) - (wizard.left + wizard.right)) <= 1 &&
+            std::abs((outer.top + outer.bottom) - (wizard.top + wizard.bottom)) <= 1,
+        "the chooser is centred over the wizard");
+  HWND tree = Control(kChooserTree, chooser), apply = Control(kChooserApply, chooser);
+  char name[64] = "";
+  if (tree != nullptr) GetClassNameA(tree, name, sizeof name);
+  Check(lstrcmpiA(name, WC_TREEVIEWA) == 0, std::string("the folder tree is a tree view (") + name + ")");
+  const LONG treeStyle = tree != nullptr ? GetWindowLongA(tree, GWL_STYLE) : 0;
+  Check((treeStyle & (TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT)) ==
+            (TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT),
+        "the tree has buttons and lines");
+  Check(tree != nullptr && PlaceOf(tree) == ScaledPlace(10, 10, 200, 260),
+        "folder tree at " + (tree != nullptr ? PlaceOf(tree) : std::string("-")));
+  Check(apply != nullptr && PlaceOf(apply) == ScaledPlace(75, 276, 70, 20),
+        "Apply at " + (apply != nullptr ? PlaceOf(apply) : std::string("-")));
+  Check(apply != nullptr && TextOf(apply) == "Apply", "the Apply button");
+  // The focus of the installer's thread, seen from there.
+  DWORD theirs = GetWindowThreadProcessId(chooser, nullptr), mine = GetCurrentThreadId();
+  AttachThreadInput(mine, theirs, TRUE);
+  const HWND focused = GetFocus();
+  AttachThreadInput(mine, theirs, FALSE);
+  Check(tree != nullptr && focused == tree, "the folder tree has the focus");
+}
+
+std::string ItemText(HWND tree, HTREEITEM item) {
+  char empty[264] = "";
+  TVITEMA query = {};
+  RemoteBytes remote(nullptr, sizeof query + sizeof empty);
+  query.mask = TVIF_TEXT;
+  query.hItem = item;
+  query.pszText = reinterpret_cast<char*>(remote.At() + sizeof query);
+  query.cchTextMax = sizeof empty - 4;
+  WriteProcessMemory(app, reinterpret_cast<void*>(remote.At()), &query, sizeof query, nullptr);
+  WriteProcessMemory(app, query.pszText, empty, sizeof empty, nullptr);
+  DWORD_PTR got = 0;
+  SendMessageTimeoutA(tree, TVM_GETITEMA, 0, remote.At(), SMTO_ABORTIFHUNG, 5000, &got);
+  char text[sizeof empty] = "";
+  ReadProcessMemory(app, query.pszText, text, sizeof text - 1, nullptr);
+  return text;
+}
+
+HTREEITEM NextItem(HWND tree, HTREEITEM item, WPARAM how) {
+  DWORD_PTR next = 0;
+  SendMessageTimeoutA(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item), SMTO_ABORTIFHUNG,
+                      5000, &next);
+  return reinterpret_cast<HTREEITEM>(next);
+}
+
+// Every item in tree order with its path ("Games\\Chess").
+void ListItems(HWND tree, HTREEITEM first, const std::string& above,
+               std::vector<std::pair<HTREEITEM, std::string>>* items) {
+  for (HTREEITEM item = first; item != nullptr; item = NextItem(tree, item, TVGN_NEXT)) {
+    const std::string path = above + ItemText(tree, item);
+    items->push_back({item, path});
+    ListItems(tree, NextItem(tree, item, TVGN_CHILD), path + "\\", items);
+  }
+}
+
+std::vector<std::pair<HTREEITEM, std::string>> TreeItems() {
+  std::vector<std::pair<HTREEITEM, std::string>> items;
+  HWND tree = Control(kChooserTree, chooser);
+  if (tree != nullptr) ListItems(tree, NextItem(tree, nullptr, TVGN_ROOT), "", &items);
+  return items;
+}
+
+std::string SelectedPath() {
+  HWND tree = Control(kChooserTree, chooser);
+  HTREEITEM selected = tree != nullptr ? NextItem(tree, nullptr, TVGN_CARET) : nullptr;
+  for (const auto& [item, path] : TreeItems()) {
+    if (item == selected) return path;
+  }
+  return "";
+}
+
+void SelectPath(const std::string& wanted) {
+  HWND tree = Control(kChooserTree, chooser);
+  HTREEITEM found = nullptr;
+  for (const auto& [item, path] : TreeItems()) {
+    if (path == wanted) found = item;
+  }
+  Check(tree != nullptr && found != nullptr, "tree item " + wanted + " exists");
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(found),
+                      SMTO_ABORTIFHUNG, 5000, &result);
+  Check(SelectedPath() == wanted, "tree item " + wanted + " selected");
+}
+
+void WaitForChooserGone() {
+  for (int waited = 0; waited < 5000 && IsWindow(chooser); waited += 25) Sleep(25);
+  Check(!IsWindow(chooser), "the chooser closes");
+  Check(IsWindowEnabled(form) != FALSE, "the wizard is enabled again");
+  chooser = nullptr;
+  Sleep(150);
+}
+
+// The message of Apply without a selection, modal to the chooser.
+void AnswerChooserMessage(DWORD pid, const std::string& text) {
+  HWND box = WaitForTopLevel(pid, "#32770", 10000);
+  Check(box != nullptr, "a message box appears");
+  if (box == nullptr) return;
+  Check(GetWindow(box, GW_OWNER) == chooser, "the message box is modal to the chooser");
+  Check(TextOf(box) == " Select Start Menu Folder", "message caption \"" + TextOf(box) + "\"");
+  HWND message = GetDlgItem(box, 0xFFFF);
+  Check(message != nullptr && TextOf(message) == text, "message text \"" + TextOf(message) + "\"");
+  PostMessageA(box, WM_COMMAND, IDOK, 0);
+  Sleep(200);
+}
+
+// A folder below one of the shell's folders (CSIDL), with its parents.
+void MakeMenuFolder(int csidl, const std::string& relative) {
+  char root[MAX_PATH] = "";
+  const bool found = SHGetFolderPathA(nullptr, csidl, nullptr, 0, root) == S_OK;
+  Check(found, "shell folder " + std::to_string(csidl));
+  if (found) MakeFolders(std::string(root) + "\\" + relative);
+}
+
 void RunStep(const std::string& step, DWORD pid) {
   const size_t colon = step.find(':');
   const std::string verb = step.substr(0, colon);
@@ -530,6 +689,32 @@ void RunStep(const std::string& step, DWORD pid) {
     for (int each : Ids(argument))
       Check(Control(each) != nullptr && ImageOf(Control(each)) == 0,
             "control " + std::to_string(each) + " shows no image");
+  } else if (verb == "menu-folder") {
+    MakeMenuFolder(id, value);
+  } else if (verb == "chooser-open") {
+    OpenChooser(pid, argument);
+  } else if (verb == "chooser-tree") {
+    std::string listed;
+    for (const auto& item : TreeItems()) listed += (listed.empty() ? "" : ",") + item.second;
+    Check(listed == argument, "tree items \"" + listed + "\", want \"" + argument + "\"");
+  } else if (verb == "chooser-selected") {
+    Check(SelectedPath() == argument,
+          "selected \"" + SelectedPath() + "\", want \"" + argument + "\"");
+  } else if (verb == "chooser-select") {
+    SelectPath(argument);
+  } else if (verb == "chooser-apply") {
+    PostMessageA(Control(kChooserApply, chooser), BM_CLICK, 0, 0);
+    Sleep(150);
+  } else if (verb == "chooser-message") {
+    AnswerChooserMessage(pid, argument);
+  } else if (verb == "chooser-close") {
+    PostMessageA(chooser, WM_SYSCOMMAND, SC_CLOSE, 0);  // the close box
+    Sleep(150);
+  } else if (verb == "chooser-altf4") {
+    PostMessageA(Control(kChooserTree, chooser), WM_SYSKEYDOWN, VK_F4, 1 << 29);
+    Sleep(150);
+  } else if (verb == "chooser-gone") {
+    WaitForChooserGone();
   } else if (verb == "browse") {
     BrowseForFolder(pid, argument);
   } else if (verb == "answer") {

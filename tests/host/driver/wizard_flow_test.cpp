@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/host/host_form.h"
 #include "state/setup_state.h"
 #include "unit/wizard/picture_files.h"
+#include "wizard/startmenu_chooser.h"
 #include "wizard/wizard_controls.h"
 
 namespace quorvel {
@@ -193,6 +195,31 @@ TEST_F(WizardFlowTest, FolderFieldsAreCorrectedWhenLeftAndPicked) {
   ASSERT_EQ(host::BrowseCalls().size(), 1u);
   EXPECT_EQ(host::BrowseCalls()[0].startFolder, "C:\\Apps\\Demo");
   EXPECT_EQ(host::BrowseCalls()[0].owner, host::Forms().back());
+}
+
+// The start-menu Change button: the chooser's folder gets the product's
+// menu name; a closed chooser leaves the field alone.
+TEST_F(WizardFlowTest, StartMenuFieldTakesTheChosenFolder) {
+  Prepare("[StartMenue]\r\nDefaultDir = Vendor\\Demo\r\n[Task]\r\nStartMenu = 1\r\n", false, false);
+  std::filesystem::create_directories(host::HostPath(
+      "C:\\Users\\user\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Games"));
+  std::vector<std::string> fields;
+  auto keepField = [&fields](host::HostForm& form) {
+    fields.push_back(form.At(ControlId(W::StartMenuField)).text);
+    return platform::FormEvent{platform::FormEventKind::Click, 0};
+  };
+  const int tree = static_cast<int>(ChooserControl::FolderTree);
+  const int apply = static_cast<int>(ChooserControl::ApplyButton);
+  host::QueueClick(ControlId(N));
+  host::QueueClick(ControlId(W::StartMenuChangeButton));
+  host::QueueSelectAndClick(tree, 0, apply);
+  host::QueueFormAction(keepField);
+  host::QueueClick(ControlId(W::StartMenuChangeButton));
+  host::QueueCloseRequest();
+  host::QueueFormAction(keepField);
+  host::QueueCloseRequest();
+  RunWizard();
+  EXPECT_EQ(fields, (std::vector<std::string>{"Games\\Demo", "Games\\Demo"}));
 }
 
 // The side image and the header icon: in their controls when their files
