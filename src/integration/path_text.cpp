@@ -2,7 +2,6 @@
 // folder macros, the shortcuts and the registry entries. Plain strings only.
 #include "integration/path_text.h"
 
-#include <cstdio>
 
 namespace quorvel {
 
@@ -37,8 +36,9 @@ std::string FolderPartOf(const std::string& path) {
 }
 
 std::string ResultCodeText(int32_t code) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(code));
+  std::string text = "0x";
+  for (int shift = 28; shift >= 0; shift -= 4)
+    text += "0123456789ABCDEF"[(static_cast<uint32_t>(code) >> shift) & 0xF];
   return text;
 }
 

@@ -43,4 +43,14 @@ uint32_t ParseDecimalWrapping(const std::string& text) {
   return negative ? 0u - value : value;
 }
 
+std::string DecimalText(uint64_t value, int minimumDigits) {
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), char('0' + value % 10));
+    value /= 10;
+  } while (value != 0);
+  if (int(digits.size()) < minimumDigits) digits.insert(0, size_t(minimumDigits) - digits.size(), '0');
+  return digits;
+}
+
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 // Payload: the one reader of decimal numbers in the installer's texts (INI
-// values, the language list, the "/R" switch, remembered choices).
+// values, the language list, the "/R" switch, remembered choices), and the
+// zero-padded writer that spares the installers the C library's formatting.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -13,5 +14,8 @@ int32_t ParseDecimal(const std::string& text);
 // The same reading, but the value wraps modulo 2^32 instead of saturating,
 // so that "2147483650" and "-2147483646" give the same bits.
 uint32_t ParseDecimalWrapping(const std::string& text);
+
+// The digits of `value`, with leading zeros up to `minimumDigits`.
+std::string DecimalText(uint64_t value, int minimumDigits = 1);
 
 }  // namespace quorvel

@@ -3,8 +3,7 @@
 // ends the list.
 #include "uninstaller/uninstall_log_reader.h"
 
-#include <cstdio>
-
+#include "payload/decimal_text.h"
 #include "payload/ini_document.h"
 
 namespace quorvel {
@@ -16,9 +15,7 @@ namespace {
 constexpr int32_t kMostTaskRecords = 65535;
 
 std::string FileKey(size_t number) {
-  char key[32];
-  std::snprintf(key, sizeof key, "F%04zu", number);
-  return key;
+  return "F" + DecimalText(number, 4);
 }
 
 }  // namespace

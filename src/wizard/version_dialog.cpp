@@ -4,8 +4,8 @@
 #include "wizard/version_dialog.h"
 
 #include <cstdint>
-#include <cstdio>
 
+#include "payload/decimal_text.h"
 #include "platform/files.h"
 #include "platform/form.h"
 #include "platform/system.h"
@@ -114,10 +114,9 @@ std::string VersionOrCreationTime(const VersionRecord& record, const std::string
       !platform::LocalCalendarTime(created, &time)) {
     return "";
   }
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d  %02d:%02d", time.year, time.month, time.day,
-                time.hour, time.minute);
-  return text;
+  return DecimalText(time.year, 4) + "-" + DecimalText(time.month, 2) + "-" +
+         DecimalText(time.day, 2) + "  " + DecimalText(time.hour, 2) + ":" +
+         DecimalText(time.minute, 2);
 }
 
 bool AskToReplaceFile(const std::string& source, const std::string& destination) {

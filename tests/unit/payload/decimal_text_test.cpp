@@ -17,5 +17,15 @@ TEST(ParseDecimal, ReadsSignedDecimalsAndSaturates) {
   for (const Case& c : cases) EXPECT_EQ(ParseDecimal(c.text), c.value) << "\"" << c.text << "\"";
 }
 
+TEST(DecimalText, WritesDigitsPaddedWithZeros) {
+  struct Case {
+    uint64_t value;
+    int minimumDigits;
+    const char* text;
+  } cases[] = {{0, 1, "0"},     {7, 4, "0007"},  {2026, 4, "2026"},
+               {12345, 4, "12345"}, {0, 2, "00"}, {UINT64_MAX, 1, "18446744073709551615"}};
+  for (const Case& c : cases) EXPECT_EQ(DecimalText(c.value, c.minimumDigits), c.text) << c.value;
+}
+
 }  // namespace
 }  // namespace quorvel
