@@ -48,6 +48,9 @@ void FailRestartOperations(bool fail);
 // Handles not yet closed, for leak checks (they survive ResetSandbox).
 int OpenFileHandles();
 int OpenRegistryKeys();
+// RegCreateKeyA fails below this root, as for a user without the right to
+// write it (HKEY_LOCAL_MACHINE without administrator rights).
+void DenyRegistryWrites(platform::RegRoot root);
 int OpenProcessHandles();
 
 void SetModulePath(const std::string& path);

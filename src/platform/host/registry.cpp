@@ -1,6 +1,7 @@
 // Host platform layer, registry: an in-memory tree of keys per root. Key
 // and value names compare without regard to ASCII case, as in Windows;
 // values keep the exact bytes written (a REG_SZ with its zero).
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@ struct RegKey {
 
 struct RegistryState {
   std::map<platform::RegRoot, RegKey> roots;
+  std::vector<platform::RegRoot> deniedRoots;  // keys cannot be created or opened there
   int openHandles = 0;
 };
 
@@ -84,6 +86,8 @@ bool RegistryKeyExists(platform::RegRoot root, const std::string& path) {
 
 int OpenRegistryKeys() { return State().openHandles; }
 
+void DenyRegistryWrites(platform::RegRoot root) { State().deniedRoots.push_back(root); }
+
 namespace detail {
 void ResetRegistry() {
   int open = State().openHandles;
@@ -96,6 +100,8 @@ void ResetRegistry() {
 namespace platform {
 
 RegKeyHandle RegCreateOrOpenKey(RegRoot root, const std::string& path) {
+  const std::vector<RegRoot>& denied = State().deniedRoots;
+  if (std::find(denied.begin(), denied.end(), root) != denied.end()) return nullptr;
   std::vector<std::string> parts = SplitKeyPath(path);
   FindKey(root, parts, true);
   ++State().openHandles;

@@ -247,6 +247,25 @@ TEST_F(QuietInstallTest, WhatIsLeftUndoneIsNamedAndEndsWithThree) {
   EXPECT_TRUE(FoldersInTemp().empty());
 }
 
+// Without the right to write HKEY_LOCAL_MACHINE the files are installed,
+// and each value of the uninstall entry is counted as not set.
+TEST_F(QuietInstallTest, UninstallEntryThatCannotBeWrittenIsCounted) {
+  host::DenyRegistryWrites(platform::RegRoot::LocalMachine);
+  Install(Description(""));
+  EXPECT_EQ(exitCode_, kIncompleteExitCode);
+  EXPECT_EQ(ReadFile(std::string(kInstallDir) + "demo.exe"), "MZ demo program");
+  std::vector<std::string> values;
+  for (const Failure& failure : quorvel::Setup().Failures) {
+    EXPECT_EQ(failure.kind, FailureKind::RegistryValue);
+    values.push_back(failure.what);
+  }
+  const std::string key = kUninstallKey + "\\";
+  EXPECT_EQ(values, (std::vector<std::string>{key + "DisplayName", key + "DisplayIcon",
+                                              key + "Publisher", key + "URLInfoAbout",
+                                              key + "HelpLink", key + "Contact",
+                                              key + "UninstallString"}));
+}
+
 // A held file alone is done once Windows restarts: 0, and the question.
 TEST_F(QuietInstallTest, HeldProgramIsQueuedAndTheRunAsksForTheRestart) {
   WriteFile(std::string(kInstallDir) + "demo.exe", "MZ old program");
