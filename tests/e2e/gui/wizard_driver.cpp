@@ -521,19 +521,18 @@ void OpenChooser(DWORD pid, const std::string& caption) {
 }
 
 std::string ItemText(HWND tree, HTREEITEM item) {
-  char empty[264] = "";
+  char text[264] = "";
+  RemoteBytes remoteText(text, sizeof text);
   TVITEMA query = {};
-  RemoteBytes remote(nullptr, sizeof query + sizeof empty);
   query.mask = TVIF_TEXT;
   query.hItem = item;
-  query.pszText = reinterpret_cast<char*>(remote.At() + sizeof query);
-  query.cchTextMax = sizeof empty - 4;
-  WriteProcessMemory(app, reinterpret_cast<void*>(remote.At()), &query, sizeof query, nullptr);
-  WriteProcessMemory(app, query.pszText, empty, sizeof empty, nullptr);
+  query.pszText = reinterpret_cast<char*>(remoteText.At());
+  query.cchTextMax = sizeof text - 1;
+  RemoteBytes remoteQuery(&query, sizeof query);
   DWORD_PTR got = 0;
-  SendMessageTimeoutA(tree, TVM_GETITEMA, 0, remote.At(), SMTO_ABORTIFHUNG, 5000, &got);
-  char text[sizeof empty] = "";
-  ReadProcessMemory(app, query.pszText, text, sizeof text - 1, nullptr);
+  if (!SendMessageTimeoutA(tree, TVM_GETITEMA, 0, remoteQuery.At(), SMTO_ABORTIFHUNG, 5000, &got) ||
+      got == 0 || !remoteText.Read(text, sizeof text - 1))
+    return "<unreadable>";
   return text;
 }
 
