@@ -399,33 +399,12 @@ void AnswerMessageBox(DWORD pid, int button) {
 //   vclick:ID               a button of it; then it must close
 HWND versionDialog = nullptr;
 
-BOOL CALLBACK FindOtherForm(HWND window, LPARAM param) {
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  char name[64] = "";
-  GetClassNameA(window, name, sizeof name);
-  if (pid == static_cast<DWORD>(param) && window != form && IsWindowVisible(window) &&
-      lstrcmpA(name, "QuorvelForm") == 0) {
-    versionDialog = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-HWND DialogControl(int id) {
-  ById search = {id, nullptr};
-  EnumChildWindows(versionDialog, FindId, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
+HWND DialogControl(int id) { return versionDialog == nullptr ? nullptr : Control(id, versionDialog); }
 
 bool VersionDialogStep(const std::string& verb, const std::string& argument, int id,
                        const std::string& value, DWORD pid) {
   if (verb == "version-dialog") {
-    versionDialog = nullptr;
-    for (int waited = 0; waited < 30000 && versionDialog == nullptr; waited += 25) {
-      EnumWindows(FindOtherForm, static_cast<LPARAM>(pid));
-      if (versionDialog == nullptr) Sleep(25);
-    }
+    versionDialog = WaitForTopLevel(pid, "QuorvelForm", 30000, form);
     Check(versionDialog != nullptr, "the version question appears");
     if (versionDialog == nullptr) return true;
     const std::string caption = TextOf(versionDialog);
