@@ -11,7 +11,10 @@ namespace quorvel {
 // without a search, for data that is compressed already.
 constexpr int kMinBlockLevel = 1;
 constexpr int kMaxBlockLevel = 9;
-constexpr int kDefaultBlockLevel = 4;
+// The default is the smallest output whose build on one core still keeps
+// pace with the common zlib installers' builders (the optimal parse from 4
+// on is about a third slower).
+constexpr int kDefaultBlockLevel = 3;
 constexpr int kStoredBlockLevel = 0;
 
 struct BlockEncodeOptions {

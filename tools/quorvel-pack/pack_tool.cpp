@@ -32,7 +32,7 @@ constexpr const char* kUsage =
     "         (default: the shipped languages folder). Times later than $SOURCE_DATE_EPOCH\n"
     "         are stored as it. -j: files compressed at the same time (default: one per\n"
     "         core; the output does not depend on it). --level: 1 fastest to 9 smallest\n"
-    "         (default 4). Unless files/ holds an Uninstall.exe, setup.pck gets\n"
+    "         (default 3). Unless files/ holds an Uninstall.exe, setup.pck gets\n"
     "         --uninstaller, else the Uninstall.exe beside the stub or beside quorvel-pack.\n"
     "         The check below runs first; its findings are warnings. On a terminal a line\n"
     "         shows the file being packed, the bytes done and the time left; --quiet\n"
