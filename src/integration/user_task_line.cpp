@@ -5,6 +5,7 @@
 #include "integration/folders.h"
 #include "integration/path_text.h"
 #include "payload/decimal_text.h"
+#include "payload/text_split.h"
 #include "state/setup_state.h"
 
 namespace quorvel {
@@ -20,15 +21,7 @@ std::string ReplaceInstallFolder(const std::string& text) {
 
 }  // namespace
 
-TaskLine::TaskLine(const std::string& line) {
-  size_t start = 0;
-  for (;;) {
-    const size_t bar = line.find('|', start);
-    fields_.push_back(line.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-    if (bar == std::string::npos) break;
-    start = bar + 1;
-  }
-}
+TaskLine::TaskLine(const std::string& line) : fields_(SplitAt(line, '|')) {}
 
 const std::string& TaskLine::Field(size_t number) const {
   return number >= 1 && number <= fields_.size() ? fields_[number - 1] : kNoField;

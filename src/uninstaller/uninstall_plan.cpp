@@ -12,6 +12,7 @@
 #include "integration/path_text.h"
 #include "payload/ascii_case.h"
 #include "payload/decimal_text.h"
+#include "payload/text_split.h"
 
 namespace quorvel {
 
@@ -35,15 +36,6 @@ std::string WithBackslash(const std::string& folder) {
 
 bool SamePath(const std::string& a, const std::string& b) { return Folded(a) == Folded(b); }
 
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + 1)
-    parts.push_back(text.substr(start, at - start));
-  parts.push_back(text.substr(start));
-  return parts;
-}
-
 // A segment that Windows would resolve or drop: "." and "..", and names
 // made only of dots and blanks, which it trims to nothing.
 bool IsDotSegment(const std::string& segment) {
@@ -52,7 +44,7 @@ bool IsDotSegment(const std::string& segment) {
 }
 
 bool HasDotSegment(const std::string& path) {
-  for (const std::string& segment : Split(Folded(path), '\\'))
+  for (const std::string& segment : SplitAt(Folded(path), '\\'))
     if (IsDotSegment(segment)) return true;
   return false;
 }
@@ -155,7 +147,7 @@ class PlanBuilder {
   }
 
   void UndoTask(const std::string& record) {
-    const std::vector<std::string> fields = Split(record, '|');
+    const std::vector<std::string> fields = SplitAt(record, '|');
     const int type = static_cast<int8_t>(ParseDecimal(fields[0]));
     for (size_t i = 1; i < fields.size(); ++i) {
       if (HasDotSegment(fields[i])) return Refuse(record, "a path climbs with \"..\"");

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "payload/text_split.h"
 #include "platform/files.h"
 
 namespace quorvel {
@@ -33,15 +34,6 @@ void WalkFolder(const std::string& root, const std::string& relative,
     WalkFolder(root, path + "\\", list);
     AddFolder(path, list);
   }
-}
-
-std::vector<std::string> Split(const std::string& text) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (size_t slash; (slash = text.find('\\', start)) != std::string::npos; start = slash + 1)
-    parts.push_back(text.substr(start, slash - start));
-  parts.push_back(text.substr(start));
-  return parts;
 }
 
 }  // namespace
@@ -85,7 +77,7 @@ std::vector<platform::TreeItem> MenuTreeOf(const std::vector<MenuItem>& items) {
 }
 
 int PreselectedMenuItem(const std::vector<MenuItem>& items, const std::string& fieldText) {
-  const std::vector<std::string> parts = Split(fieldText);
+  const std::vector<std::string> parts = SplitAt(fieldText, '\\');
   int depth = 0, found = -1;
   size_t next = 0;
   for (size_t i = 0; i < items.size() && next < parts.size(); ++i) {

@@ -9,21 +9,11 @@
 
 #include "check_values.h"
 #include "payload/decimal_text.h"
+#include "payload/text_split.h"
 #include "state/description_keys.h"
 
 namespace quorvel::pack {
 namespace {
-
-std::vector<std::string> SplitFields(const std::string& line) {
-  std::vector<std::string> fields;
-  size_t start = 0;
-  for (size_t bar = line.find('|'); bar != std::string::npos; bar = line.find('|', start)) {
-    fields.push_back(line.substr(start, bar - start));
-    start = bar + 1;
-  }
-  fields.push_back(line.substr(start));
-  return fields;
-}
 
 const UserTaskType* TaskTypeOf(int number) {
   for (const UserTaskType& type : kUserTaskTypes) {
@@ -33,7 +23,7 @@ const UserTaskType* TaskTypeOf(int number) {
 }
 
 std::string FieldName(const UserTaskType& type, size_t field) {
-  std::vector<std::string> names = SplitFields(type.layout);
+  std::vector<std::string> names = SplitAt(type.layout, '|');
   return field < names.size() ? names[field] : "field " + std::to_string(field + 1);
 }
 
@@ -79,7 +69,7 @@ bool IsRootKeyNumber(const std::string& text) {
 
 std::vector<std::string> TaskLineProblems(const std::string& line, const ProductFiles& files) {
   std::vector<std::string> problems;
-  const std::vector<std::string> fields = SplitFields(line);
+  const std::vector<std::string> fields = SplitAt(line, '|');
   const std::string typeProblem = NumberProblem(fields[0]);
   if (!typeProblem.empty()) {
     problems.push_back("the task type " + typeProblem);
