@@ -2,7 +2,8 @@
 """Prints what the setup stub is made of, from the linker's map file: the
 bytes of code (.text), constants (.rdata), data (.data) and unwind tables
 (.eh_frame) that each library (or object outside one) brings in, largest
-first. Usage: stub-parts.py MAP_FILE"""
+first. Built with link-time optimisation, the stub's own libraries are one
+part. Usage: stub-parts.py MAP_FILE"""
 import collections
 import re
 import sys
@@ -26,6 +27,10 @@ with open(sys.argv[1]) as map_file:
         name = archive.group(1) if archive else source.split("/")[-1]
         if name == "objects.a":  # the stub's own sources, outside the libraries
             name = "setup_stub (win_main, stub_runtime)"
+        elif re.search(r"\.ltrans\d*\.ltrans\.o$", name):
+            # Link-time optimisation compiles all of the stub's own code as
+            # one; configure with -DQUORVEL_STUB_LTO=OFF for each library's part.
+            name = "all libraries of the stub (LTO)"
         parts[name][output_section] += int(piece.group(2), 16)
 
 rows = sorted(parts.items(), key=lambda item: -sum(item[1].values()))
