@@ -521,8 +521,15 @@ int64_t DecodeStream(BitReader& bits, Output& output) {
 }  // namespace
 
 uint32_t BlockChecksum(const uint8_t* data, size_t size) {
+  return BlockChecksumEnd(size < 4 ? 0 : ChecksumWords(0, data, size / 4), data, size);
+}
+
+uint32_t BlockChecksumWords(uint32_t acc, const uint8_t* data, size_t words) {
+  return ChecksumWords(acc, data, words);
+}
+
+uint32_t BlockChecksumEnd(uint32_t acc, const uint8_t* data, size_t size) {
   if (size < 4) return 0;
-  uint32_t acc = ChecksumWords(0, data, size / 4);
   // The tail is the last four bytes, overlapping the word before them.
   return size % 4 == 0 ? acc : ChecksumWords(acc, data + size - 4, 1);
 }

@@ -56,6 +56,11 @@ constexpr size_t kStreamedWindowMinimum = 4096;
 
 // The block's checksum over `size` bytes (0 for fewer than 4 bytes).
 uint32_t BlockChecksum(const uint8_t* data, size_t size);
+// The same in pieces, for an input read a stretch at a time: the whole
+// words one stretch after another from acc = 0, then the end with the
+// whole input.
+uint32_t BlockChecksumWords(uint32_t acc, const uint8_t* data, size_t words);
+uint32_t BlockChecksumEnd(uint32_t acc, const uint8_t* data, size_t size);
 
 // Unpacked size from a block header; false when `blockLength` is too short
 // for a header or the magic is wrong.

@@ -2,13 +2,18 @@
 // chooses the literal width for the block, parses the input into codes (the
 // level picks the lazy or the optimal parser), replaces stretches of
 // literals by raw runs where that is shorter, picks the index width that
-// suits the long matches found, and writes header and stream.
+// suits the long matches found, and writes header and stream. It goes a
+// stretch of the input at a time, which choose their index widths each:
+// an input of one stretch comes out as if it were encoded whole.
 #include "payload/block_encoder.h"
+
+#include <memory>
 
 #include "payload/block_bit_writer.h"
 #include "payload/block_code_costs.h"
 #include "payload/block_decoder.h"
 #include "payload/block_lazy_parser.h"
+#include "payload/block_match_finder.h"
 #include "payload/block_optimal_parser.h"
 #include "payload/block_tokens.h"
 #include "payload/pack_format.h"
@@ -20,11 +25,28 @@ namespace costs = block_costs;
 
 using Token = BlockToken;
 
+// A stretch's tokens are held at a time: it ends after this much input or
+// this many tokens, whichever comes first.
+constexpr size_t kStretchBytes = size_t(16) << 20;
+constexpr size_t kStretchTokens = size_t(1) << 22;
+// Output is handed on in pieces of about this size.
+constexpr size_t kFlushBytes = size_t(1) << 20;
+
+void Release(const BlockInput& input, size_t from, size_t to) {
+  if (input.release && to > from) input.release(from, to);
+}
+
+// What lies a match window behind `pos` is read no more in this pass;
+// `released` is how far that was told already.
+void ReleaseBehind(const BlockInput& input, size_t pos, size_t* released) {
+  if (pos < kBlockMatchWindow || pos - kBlockMatchWindow <= *released) return;
+  Release(input, *released, pos - kBlockMatchWindow);
+  *released = pos - kBlockMatchWindow;
+}
+
 // Width 7 when every byte but 0 (which has its own code) lies in one window
 // of 128 values; it saves a bit per literal.
-LiteralMode ChooseLiteralMode(const uint8_t* data, size_t size) {
-  bool present[256] = {};
-  for (size_t i = 0; i < size; ++i) present[data[i]] = true;
+LiteralMode ChooseLiteralMode(const bool (&present)[256]) {
   for (uint32_t base = 0; base < 256; ++base) {
     bool fits = true;
     for (uint32_t value = 1; value < 256 && fits; ++value) {
@@ -35,6 +57,31 @@ LiteralMode ChooseLiteralMode(const uint8_t* data, size_t size) {
   return {};
 }
 
+struct InputSurvey {
+  LiteralMode mode;
+  uint32_t checksum = 0;
+};
+
+// One pass over the input a stretch at a time, for what the header and
+// the stream's start need to know of all of it.
+InputSurvey SurveyInput(const BlockInput& input, bool literalMode, bool checksum) {
+  InputSurvey survey;
+  if (!literalMode && !checksum) return survey;
+  bool present[256] = {};
+  uint32_t acc = 0;
+  for (size_t from = 0; from < input.size; from += kStretchBytes) {
+    size_t to = input.size - from < kStretchBytes ? input.size : from + kStretchBytes;
+    if (literalMode) {
+      for (size_t i = from; i < to; ++i) present[input.data[i]] = true;
+    }
+    if (checksum) acc = BlockChecksumWords(acc, input.data + from, (to - from) / 4);
+    Release(input, from, to);
+  }
+  if (literalMode) survey.mode = ChooseLiteralMode(present);
+  if (checksum) survey.checksum = BlockChecksumEnd(acc, input.data, input.size);
+  return survey;
+}
+
 uint32_t SingleByteCost(const Token& token, const LiteralMode& mode) {
   return TokenCost(token, mode, format::kInitialIndexWidth);
 }
@@ -42,12 +89,13 @@ uint32_t SingleByteCost(const Token& token, const LiteralMode& mode) {
 // Any 256 bytes whose codes cost more than a raw run become one; the part
 // of a code that reaches past them is said byte by byte. A window slides
 // over the codes so that the pass stays linear.
-std::vector<Token> UseRawRuns(const std::vector<Token>& tokens, const uint8_t* data,
+// `start`: where in the input the tokens start.
+std::vector<Token> UseRawRuns(const std::vector<Token>& tokens, const uint8_t* data, size_t start,
                               const LiteralMode& mode) {
   constexpr uint32_t kRun = format::kRawRunBytes;
   std::vector<Token> out;
   out.reserve(tokens.size());
-  size_t pos = 0;          // input position of tokens[i]
+  size_t pos = start;      // input position of tokens[i]
   size_t j = 0;            // end of the window of codes [i, j)
   size_t covered = 0;      // bytes of the window
   uint64_t cost = 0;       // bits of the window
@@ -95,12 +143,14 @@ std::vector<Token> UseRawRuns(const std::vector<Token>& tokens, const uint8_t* d
 }
 
 // A repeat whose distance is no longer the last one (the match before it
-// went into a raw run) is said another way.
-std::vector<Token> ResolveRepeats(const std::vector<Token>& tokens, const uint8_t* data) {
+// went into a raw run) is said another way. `lastDistance` goes on from
+// one stretch to the next.
+std::vector<Token> ResolveRepeats(const std::vector<Token>& tokens, const uint8_t* data,
+                                  size_t start, uint32_t* lastDistanceAcross) {
   std::vector<Token> out;
   out.reserve(tokens.size());
-  uint32_t lastDistance = format::kInitialLastDistance;
-  size_t pos = 0;
+  uint32_t lastDistance = *lastDistanceAcross;
+  size_t pos = start;
   for (Token token : tokens) {
     if (token.kind == Token::kRepeat && token.distance != lastDistance) {
       if (token.distance <= costs::kMaxShortDistance && token.length <= costs::kMaxShortLength) {
@@ -117,30 +167,59 @@ std::vector<Token> ResolveRepeats(const std::vector<Token>& tokens, const uint8_
     out.push_back(token);
     pos += token.length;
   }
+  *lastDistanceAcross = lastDistance;
   return out;
 }
 
-// The index width that makes the long matches shortest, the cost of
-// setting it included.
-uint32_t ChooseIndexWidth(const std::vector<Token>& tokens) {
-  uint32_t best = format::kInitialIndexWidth;
-  uint64_t bestCost = UINT64_MAX;
-  for (uint32_t width = 1; width <= format::kMaxIndexWidth; ++width) {
-    uint64_t cost = width == format::kInitialIndexWidth ? 0 : costs::SetIndexWidth(width);
-    for (const Token& token : tokens) {
-      if (token.kind == Token::kLong) cost += costs::LongDistance(token.distance, width);
-    }
-    if (cost < bestCost) {
-      bestCost = cost;
-      best = width;
+// The bits of the long matches' distances at every index width.
+class IndexWidthCosts {
+ public:
+  void Add(const std::vector<Token>& tokens) {
+    for (uint32_t width = 1; width <= format::kMaxIndexWidth; ++width) {
+      for (const Token& token : tokens) {
+        if (token.kind == Token::kLong) bits_[width] += costs::LongDistance(token.distance, width);
+      }
     }
   }
-  return best;
+
+  // The width that makes them shortest, the cost of leaving `current` included.
+  uint32_t Best(uint32_t current) const {
+    uint32_t best = current;
+    uint64_t bestCost = UINT64_MAX;
+    for (uint32_t width = 1; width <= format::kMaxIndexWidth; ++width) {
+      uint64_t cost = bits_[width] + (width == current ? 0 : costs::SetIndexWidth(width));
+      if (cost < bestCost) {
+        bestCost = cost;
+        best = width;
+      }
+    }
+    return best;
+  }
+
+ private:
+  uint64_t bits_[format::kMaxIndexWidth + 1] = {};
+};
+
+uint32_t ChooseIndexWidth(const std::vector<Token>& tokens, uint32_t current) {
+  IndexWidthCosts costs;
+  costs.Add(tokens);
+  return costs.Best(current);
 }
 
+// Writes the header and the stream's codes, handing the bytes on as they
+// come and telling the input what lies behind the reach of every match.
 class StreamWriter {
  public:
-  StreamWriter(std::vector<uint8_t>* out, const uint8_t* data) : bits_(out), data_(data) {}
+  StreamWriter(const BlockInput& input, ByteSink* out)
+      : input_(input), data_(input.data), out_(out), bits_(&buffer_) {}
+
+  // The block's first bytes.
+  void PutHeader(uint32_t checksum) {
+    uint8_t header[format::kBlockHeaderSize] = {format::kBlockMagic0, format::kBlockMagic1};
+    format::WriteLe32(header + format::kBlockUnpackedSizeOffset, uint32_t(input_.size));
+    format::WriteLe32(header + format::kBlockChecksumOffset, checksum);
+    buffer_.assign(header, header + sizeof header);
+  }
 
   void SetLiteralWidth(const LiteralMode& mode) {
     bits_.PutBits(0b001, 3);
@@ -197,22 +276,47 @@ class StreamWriter {
         bits_.PutBit(1);
         for (uint32_t i = 0; i < token.length; ++i) {
           bits_.PutBits(data_[pos + i], 8);
-          if ((i + 1) % format::kRawRunBytes == 0) bits_.PutBit(i + 1 < token.length ? 1 : 0);
+          if ((i + 1) % format::kRawRunBytes == 0) {
+            bits_.PutBit(i + 1 < token.length ? 1 : 0);
+            if (buffer_.size() >= kFlushBytes) Flush(pos + i + 1);
+          }
         }
         break;
     }
+    if (buffer_.size() >= kFlushBytes) Flush(pos + token.length);
   }
 
-  void End() {
+  // Hands on what is written; `pos`: the input the codes so far said.
+  void Flush(size_t pos) {
+    ok_ = ok_ && out_->Write(buffer_.data(), buffer_.size());
+    written_ += buffer_.size();
+    buffer_.clear();
+    ReleaseBehind(input_, pos, &released_);
+  }
+
+  // With one padding word when the block would have the raw size, and
+  // `neverRawSized` asks for it. False when the output refused bytes.
+  bool End(bool neverRawSized) {
     bits_.PutBits(0, 3 + 7 + 2);
     bits_.Finish();
+    if (neverRawSized && written_ + buffer_.size() == input_.size) {
+      buffer_.insert(buffer_.end(), format::kBlockWordSize, 0);
+    }
+    Flush(input_.size);
+    return ok_;
   }
 
  private:
-  BlockBitWriter bits_;
+  const BlockInput& input_;
   const uint8_t* data_;
+  ByteSink* out_;
+  std::vector<uint8_t> buffer_;
+  BlockBitWriter bits_;
   LiteralMode mode_;
   uint32_t indexWidth_ = format::kInitialIndexWidth;
+  uint64_t written_ = 0;
+  size_t released_ = 0;
+  bool ok_ = true;
 };
 
 // What each level does: 1 to 3 the lazy parser with longer chains, 4 to 9
@@ -232,60 +336,106 @@ constexpr LevelSettings kLevels[kMaxBlockLevel + 1] = {
     {true, 48, 192, false},    {true, 96, 273, false},    {true, 128, 273, true},
 };
 
-constexpr size_t kOptimalWindow = size_t(1) << 24;
+// Level 0: raw runs for the whole 256-byte stretches, single bytes for the
+// rest, all at once (they are few tokens).
+class StoredParser final : public BlockParser {
+ public:
+  StoredParser(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
-// Level 0: raw runs for the whole 256-byte stretches, single bytes for the rest.
-std::vector<Token> StoredTokens(const uint8_t* data, size_t size) {
-  std::vector<Token> tokens;
-  size_t runs = size / format::kRawRunBytes * format::kRawRunBytes;
-  if (runs > 0) tokens.push_back({Token::kRaw, uint32_t(runs), 0});
-  for (size_t pos = runs; pos < size; ++pos) tokens.push_back(SingleByte(data, pos));
-  return tokens;
+  void ParseSome(size_t, size_t, std::vector<Token>* tokens) override {
+    if (parsed_ == size_) return;
+    size_t runs = size_ / format::kRawRunBytes * format::kRawRunBytes;
+    if (runs > 0) tokens->push_back({Token::kRaw, uint32_t(runs), 0});
+    for (size_t pos = runs; pos < size_; ++pos) tokens->push_back(SingleByte(data_, pos));
+    parsed_ = size_;
+  }
+
+  size_t Parsed() const override { return parsed_; }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t parsed_ = 0;
+};
+
+// Level 9's first pass: the index width that its tokens choose. When they
+// are the whole input in one stretch they stay in `tokens`, to be used as
+// they are if the width is the one they were priced with.
+uint32_t FirstPassIndexWidth(BlockParser* parser, const BlockInput& input,
+                             std::vector<Token>* tokens) {
+  IndexWidthCosts costs;
+  size_t released = 0;
+  bool whole = true;
+  while (parser->Parsed() < input.size) {
+    if (!tokens->empty()) whole = false;
+    tokens->clear();
+    parser->ParseSome(parser->Parsed() + kStretchBytes, kStretchTokens, tokens);
+    costs.Add(*tokens);
+    ReleaseBehind(input, parser->Parsed(), &released);
+  }
+  if (!whole) tokens->clear();
+  return costs.Best(format::kInitialIndexWidth);
 }
 
-std::vector<Token> Parse(const uint8_t* data, size_t size, LiteralMode mode, int level) {
-  if (level <= 0) return StoredTokens(data, size);
+// The parser of the level. `first` gets level 9's first-pass tokens when
+// they can be used as they are.
+std::unique_ptr<BlockParser> LevelParser(const BlockInput& input, LiteralMode mode, int level,
+                                         std::vector<Token>* first) {
+  if (level <= 0) return std::unique_ptr<BlockParser>(new StoredParser(input.data, input.size));
   const LevelSettings& settings = kLevels[level < kMaxBlockLevel ? level : kMaxBlockLevel];
-  if (!settings.optimal) return ParseLazy(data, size, mode, {settings.depth, settings.niceLength});
-  OptimalParseSettings optimal{settings.depth, settings.niceLength, format::kInitialIndexWidth,
-                               kOptimalWindow};
-  std::vector<Token> tokens = ParseOptimal(data, size, mode, optimal);
-  if (settings.secondPass) {
-    uint32_t width = ChooseIndexWidth(tokens);
-    if (width != optimal.indexWidth) {
-      optimal.indexWidth = width;
-      tokens = ParseOptimal(data, size, mode, optimal);
-    }
+  if (!settings.optimal) {
+    return MakeLazyParser(input.data, input.size, mode, {settings.depth, settings.niceLength});
   }
-  return tokens;
+  OptimalParseSettings optimal{settings.depth, settings.niceLength, format::kInitialIndexWidth,
+                               kBlockMatchWindow};
+  std::unique_ptr<BlockParser> parser = MakeOptimalParser(input.data, input.size, mode, optimal);
+  if (!settings.secondPass) return parser;
+  uint32_t width = FirstPassIndexWidth(parser.get(), input, first);
+  if (width == optimal.indexWidth && (!first->empty() || input.size == 0)) return parser;
+  first->clear();
+  optimal.indexWidth = width;
+  return MakeOptimalParser(input.data, input.size, mode, optimal);
 }
 
 }  // namespace
 
+bool EncodeBlock(const BlockInput& input, const BlockEncodeOptions& options, ByteSink* out) {
+  const bool search = options.level > 0;
+  InputSurvey survey = SurveyInput(input, search, options.checksum);
+  std::vector<Token> tokens;
+  std::unique_ptr<BlockParser> parser = LevelParser(input, survey.mode, options.level, &tokens);
+  StreamWriter stream(input, out);
+  stream.PutHeader(survey.checksum);
+  stream.SetLiteralWidth(survey.mode);
+  uint32_t indexWidth = format::kInitialIndexWidth;
+  uint32_t lastDistance = format::kInitialLastDistance;
+  size_t pos = 0;
+  while (pos < input.size) {
+    if (tokens.empty()) parser->ParseSome(pos + kStretchBytes, kStretchTokens, &tokens);
+    if (search) {
+      tokens = ResolveRepeats(UseRawRuns(tokens, input.data, pos, survey.mode), input.data, pos,
+                              &lastDistance);
+    }
+    uint32_t width = ChooseIndexWidth(tokens, indexWidth);
+    if (width != indexWidth) {
+      stream.SetIndexWidth(width);
+      indexWidth = width;
+    }
+    for (const Token& token : tokens) {
+      stream.Put(token, pos);
+      pos += token.length;
+    }
+    tokens.clear();
+    stream.Flush(pos);
+  }
+  return stream.End(options.neverRawSized);
+}
+
 std::vector<uint8_t> EncodeBlock(const uint8_t* data, size_t size,
                                  const BlockEncodeOptions& options) {
-  LiteralMode mode = options.level <= 0 ? LiteralMode{} : ChooseLiteralMode(data, size);
-  std::vector<Token> tokens = Parse(data, size, mode, options.level);
-  if (options.level > 0) tokens = ResolveRepeats(UseRawRuns(tokens, data, mode), data);
-  uint32_t indexWidth = ChooseIndexWidth(tokens);
-
-  std::vector<uint8_t> block(format::kBlockHeaderSize);
-  block[0] = format::kBlockMagic0;
-  block[1] = format::kBlockMagic1;
-  format::WriteLe32(block.data() + format::kBlockUnpackedSizeOffset, uint32_t(size));
-  format::WriteLe32(block.data() + format::kBlockChecksumOffset,
-                    options.checksum ? BlockChecksum(data, size) : 0);
-
-  StreamWriter stream(&block, data);
-  stream.SetLiteralWidth(mode);
-  if (indexWidth != format::kInitialIndexWidth) stream.SetIndexWidth(indexWidth);
-  size_t pos = 0;
-  for (const Token& token : tokens) {
-    stream.Put(token, pos);
-    pos += token.length;
-  }
-  stream.End();
-  if (options.neverRawSized && block.size() == size) block.resize(block.size() + format::kBlockWordSize);
+  std::vector<uint8_t> block;
+  VectorSink sink(&block);
+  EncodeBlock({data, size, nullptr}, options, &sink);
   return block;
 }
 

@@ -1,9 +1,15 @@
 // Payload (builder side): encoding of bytes into one "JC" block that
-// UnpackBlock decodes back to the same bytes, for every input size.
+// UnpackBlock decodes back to the same bytes, for every input size. The
+// block is written out as it is made, and the input is read front to back
+// with a bounded reach backwards, so that the encoder holds a few stretches
+// of a large input, never all of it.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+#include "payload/byte_sink.h"
 
 namespace quorvel {
 
@@ -24,6 +30,19 @@ struct BlockEncodeOptions {
   // would take it for raw data: add one padding word after the end code.
   bool neverRawSized = true;
 };
+
+struct BlockInput {
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  // Told that the bytes in [from, to) will not be read again in the pass
+  // over the input that reads them now (a pass goes front to back; there
+  // are two or three), so that a mapped input can let go of them. May be
+  // empty.
+  std::function<void(size_t from, size_t to)> release;
+};
+
+// The block into `out` as it is made; false when `out` refused bytes.
+bool EncodeBlock(const BlockInput& input, const BlockEncodeOptions& options, ByteSink* out);
 
 std::vector<uint8_t> EncodeBlock(const uint8_t* data, size_t size,
                                  const BlockEncodeOptions& options = {});

@@ -1,6 +1,8 @@
-// Payload (builder side): ParseLazy, the greedy parser with one step of lazy
+// Payload (builder side): MakeLazyParser, the greedy parser with one step of lazy
 // evaluation that the low encoder levels use.
 #include "payload/block_lazy_parser.h"
+
+#include "payload/block_match_finder.h"
 
 namespace quorvel {
 namespace {
@@ -11,38 +13,36 @@ constexpr uint32_t kMaxLength = 1u << 20;
 // Long matches are scored with the index width they most likely get.
 constexpr uint32_t kScoringIndexWidth = 8;
 
-class LazyParser {
+class LazyParser : public BlockParser {
  public:
   LazyParser(const uint8_t* data, size_t size, LiteralMode mode, const LazyParseSettings& settings)
       : data_(data), size_(size), mode_(mode),
         finder_(data, size, settings.maxChain, settings.niceLength, kMaxLength),
         lastPair_(65536, UINT32_MAX) {}
 
-  std::vector<BlockToken> Parse() {
-    std::vector<BlockToken> tokens;
-    size_t pos = 0;
-    Scored next{};
-    bool nextKnown = false;  // `next` is the best at `pos`: a single byte came before it
-    while (pos < size_) {
-      InsertUpTo(pos);
-      Scored here = nextKnown ? next : Best(pos);
-      nextKnown = false;
-      if (here.gain > 0 && pos + 1 < size_) {
+  void ParseSome(size_t until, size_t maxTokens, std::vector<BlockToken>* tokens) override {
+    if (until > size_) until = size_;
+    while (pos_ < until && tokens->size() < maxTokens) {
+      InsertUpTo(pos_);
+      Scored here = nextKnown_ ? next_ : Best(pos_);
+      nextKnown_ = false;
+      if (here.gain > 0 && pos_ + 1 < size_) {
         // Lazy evaluation: a better match one byte later wins over this one.
-        InsertUpTo(pos + 1);
-        next = Best(pos + 1);
-        if (next.gain > here.gain + int64_t(costs::Literal(mode_.width))) {
+        InsertUpTo(pos_ + 1);
+        next_ = Best(pos_ + 1);
+        if (next_.gain > here.gain + int64_t(costs::Literal(mode_.width))) {
           here.gain = 0;
-          nextKnown = true;
+          nextKnown_ = true;
         }
       }
-      BlockToken token = here.gain > 0 ? here.token : SingleByte(data_, pos);
+      BlockToken token = here.gain > 0 ? here.token : SingleByte(data_, pos_);
       if (SetsLastDistance(token)) lastDistance_ = token.distance;
-      tokens.push_back(token);
-      pos += token.length;
+      tokens->push_back(token);
+      pos_ += token.length;
     }
-    return tokens;
   }
+
+  size_t Parsed() const override { return pos_; }
 
  private:
   struct Scored {
@@ -107,13 +107,16 @@ class LazyParser {
   std::vector<uint32_t> lastPair_;  // latest position of each byte pair
   uint32_t lastDistance_ = format::kInitialLastDistance;
   size_t inserted_ = 0;
+  size_t pos_ = 0;
+  Scored next_{};
+  bool nextKnown_ = false;  // `next_` is the best at `pos_`: a single byte came before it
 };
 
 }  // namespace
 
-std::vector<BlockToken> ParseLazy(const uint8_t* data, size_t size, LiteralMode mode,
-                                  const LazyParseSettings& settings) {
-  return LazyParser(data, size, mode, settings).Parse();
+std::unique_ptr<BlockParser> MakeLazyParser(const uint8_t* data, size_t size, LiteralMode mode,
+                                            const LazyParseSettings& settings) {
+  return std::unique_ptr<BlockParser>(new LazyParser(data, size, mode, settings));
 }
 
 }  // namespace quorvel

@@ -5,10 +5,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
-#include "payload/block_match_finder.h"
-#include "payload/block_tokens.h"
+#include "payload/block_parser.h"
 
 namespace quorvel {
 
@@ -17,7 +16,7 @@ struct LazyParseSettings {
   uint32_t niceLength;  // a match this long ends the search
 };
 
-std::vector<BlockToken> ParseLazy(const uint8_t* data, size_t size, LiteralMode mode,
-                                  const LazyParseSettings& settings);
+std::unique_ptr<BlockParser> MakeLazyParser(const uint8_t* data, size_t size, LiteralMode mode,
+                                            const LazyParseSettings& settings);
 
 }  // namespace quorvel

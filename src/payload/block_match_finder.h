@@ -8,6 +8,10 @@
 
 namespace quorvel {
 
+// The farthest back any match of the encoder reaches: what it keeps of the
+// input behind the position it is at.
+constexpr size_t kBlockMatchWindow = size_t(1) << 24;
+
 struct BlockMatch {
   uint32_t length;
   uint32_t distance;
@@ -29,7 +33,7 @@ class BlockMatchFinder {
     while (hashBits_ < kExactHashBits && (size_t(1) << hashBits_) < size) ++hashBits_;
     head_.assign(size_t(1) << hashBits_, kNone);
     size_t window = 1;
-    while (window < size && window < kMaxWindow) window <<= 1;
+    while (window < size && window < kBlockMatchWindow) window <<= 1;
     windowMask_ = window - 1;
     prev_.assign(window, kNone);
   }
@@ -78,7 +82,6 @@ class BlockMatchFinder {
   static constexpr uint32_t kMinHashBits = 12;
   static constexpr uint32_t kExactHashBits = 24;
   static constexpr uint32_t kNone = UINT32_MAX;
-  static constexpr size_t kMaxWindow = size_t(1) << 24;
 
   uint32_t Hash(size_t pos) const {
     uint32_t v = uint32_t(data_[pos]) | uint32_t(data_[pos + 1]) << 8 | uint32_t(data_[pos + 2]) << 16;

@@ -1,4 +1,4 @@
-// Payload (builder side): ParseOptimal. The input is parsed window by window
+// Payload (builder side): MakeOptimalParser. The input is parsed window by window
 // (kWindow positions): every position's cheapest arrival is known once all
 // positions before it have offered their codes, so the window's end has its
 // cheapest path, which is traced back and emitted. A match of the nice
@@ -27,7 +27,7 @@ struct Node {
   BlockToken token;       // the code that arrives here
 };
 
-class OptimalParser {
+class OptimalParser : public BlockParser {
  public:
   OptimalParser(const uint8_t* data, size_t size, LiteralMode mode,
                 const OptimalParseSettings& settings)
@@ -36,19 +36,18 @@ class OptimalParser {
         lastPair_(65536, UINT32_MAX), nodes_(kWindow + settings.niceLength + 1) {}
   // Offers reach at most kWindow - 1 + niceLength - 1: the last node is free.
 
-  std::vector<BlockToken> Parse() {
-    std::vector<BlockToken> tokens;
-    uint32_t lastDistance = format::kInitialLastDistance;
-    while (base_ < size_) {
-      WindowEnd end = ParseWindow(lastDistance);
-      lastDistance = nodes_[end.node].lastDistance;
-      size_t first = tokens.size();
-      for (size_t at = end.node; at != 0; at = nodes_[at].from) tokens.push_back(nodes_[at].token);
-      std::reverse(tokens.begin() + first, tokens.end());
+  void ParseSome(size_t until, size_t maxTokens, std::vector<BlockToken>* tokens) override {
+    while (base_ < size_ && base_ < until && tokens->size() < maxTokens) {
+      WindowEnd end = ParseWindow(lastDistance_);
+      lastDistance_ = nodes_[end.node].lastDistance;
+      size_t first = tokens->size();
+      for (size_t at = end.node; at != 0; at = nodes_[at].from) tokens->push_back(nodes_[at].token);
+      std::reverse(tokens->begin() + first, tokens->end());
       base_ += end.bytes;
     }
-    return tokens;
   }
+
+  size_t Parsed() const override { return base_; }
 
  private:
   struct WindowEnd {
@@ -176,13 +175,14 @@ class OptimalParser {
   std::vector<uint32_t> lastPair_;  // latest position of each byte pair
   std::vector<Node> nodes_;
   size_t base_ = 0;
+  uint32_t lastDistance_ = format::kInitialLastDistance;
 };
 
 }  // namespace
 
-std::vector<BlockToken> ParseOptimal(const uint8_t* data, size_t size, LiteralMode mode,
-                                     const OptimalParseSettings& settings) {
-  return OptimalParser(data, size, mode, settings).Parse();
+std::unique_ptr<BlockParser> MakeOptimalParser(const uint8_t* data, size_t size, LiteralMode mode,
+                                               const OptimalParseSettings& settings) {
+  return std::unique_ptr<BlockParser>(new OptimalParser(data, size, mode, settings));
 }
 
 }  // namespace quorvel

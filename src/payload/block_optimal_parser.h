@@ -6,9 +6,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
-#include "payload/block_tokens.h"
+#include "payload/block_parser.h"
 
 namespace quorvel {
 
@@ -19,7 +19,7 @@ struct OptimalParseSettings {
   size_t maxWindow;     // farthest distance looked at (a power of two)
 };
 
-std::vector<BlockToken> ParseOptimal(const uint8_t* data, size_t size, LiteralMode mode,
-                                     const OptimalParseSettings& settings);
+std::unique_ptr<BlockParser> MakeOptimalParser(const uint8_t* data, size_t size, LiteralMode mode,
+                                               const OptimalParseSettings& settings);
 
 }  // namespace quorvel

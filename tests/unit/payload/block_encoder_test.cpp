@@ -143,6 +143,26 @@ TEST(EncodeBlock, TheOptimalParserBeatsTheLazyOne) {
   }
 }
 
+// A large input is encoded a stretch at a time (16 MiB, or 4 Mi tokens):
+// the raw runs, the repeats and the index width go on or change at each
+// stretch's end. Noise of more tokens than a stretch holds, far copies of
+// it (which want a wider index) and text: every level but the slowest
+// optimal ones, and the second pass of level 9.
+TEST(EncodeBlock, AnInputOfSeveralStretchesRoundTrips) {
+  std::vector<uint8_t> input = RandomBytes(size_t(9) << 19, 23);
+  for (size_t from = 0; from < (size_t(3) << 20); from += size_t(1) << 19) {
+    input.insert(input.end(), input.begin() + from, input.begin() + from + 70000);
+    std::vector<uint8_t> text = Text(300000);
+    input.insert(input.end(), text.begin(), text.end());
+  }
+  for (int level : {kStoredBlockLevel, 1, 3, 4, 9}) {
+    SCOPED_TRACE(level);
+    BlockEncodeOptions options;
+    options.level = level;
+    EXPECT_TRUE(EncodeAndDecode(input, options).decodedEqual);
+  }
+}
+
 // Incompressible data goes into raw runs: barely more than its own size.
 TEST(EncodeBlock, IncompressibleDataCostsLittleMoreThanItsSize) {
   std::vector<uint8_t> noise = RandomBytes(256 * 400, 3);
