@@ -175,10 +175,8 @@ std::vector<Token> ResolveRepeats(const std::vector<Token>& tokens, const uint8_
 class IndexWidthCosts {
  public:
   void Add(const std::vector<Token>& tokens) {
-    for (uint32_t width = 1; width <= format::kMaxIndexWidth; ++width) {
-      for (const Token& token : tokens) {
-        if (token.kind == Token::kLong) bits_[width] += costs::LongDistance(token.distance, width);
-      }
+    for (const Token& token : tokens) {
+      if (token.kind == Token::kLong) distances_.Add(token.distance);
     }
   }
 
@@ -187,7 +185,7 @@ class IndexWidthCosts {
     uint32_t best = current;
     uint64_t bestCost = UINT64_MAX;
     for (uint32_t width = 1; width <= format::kMaxIndexWidth; ++width) {
-      uint64_t cost = bits_[width] + (width == current ? 0 : costs::SetIndexWidth(width));
+      uint64_t cost = distances_.Cost(width) + (width == current ? 0 : costs::SetIndexWidth(width));
       if (cost < bestCost) {
         bestCost = cost;
         best = width;
@@ -197,7 +195,7 @@ class IndexWidthCosts {
   }
 
  private:
-  uint64_t bits_[format::kMaxIndexWidth + 1] = {};
+  costs::LongDistanceCounts distances_;
 };
 
 uint32_t ChooseIndexWidth(const std::vector<Token>& tokens, uint32_t current) {
@@ -320,20 +318,24 @@ class StreamWriter {
 };
 
 // What each level does: 1 to 3 the lazy parser with longer chains, 4 to 9
-// the optimal parser with deeper trees, longer nice lengths and (9) a
-// second pass priced with the index width the first one chose.
+// the optimal parser with deeper trees, longer nice lengths, more arrivals
+// kept per position and (9) a second pass priced with the index width the
+// first one chose.
 struct LevelSettings {
   bool optimal;
   uint32_t depth;  // chain length or tree depth
   uint32_t niceLength;
+  uint32_t states;  // arrivals per position that the optimal parser keeps
   bool secondPass;
 };
 
 constexpr LevelSettings kLevels[kMaxBlockLevel + 1] = {
-    {false, 0, 0, false},  // 0: stored, no search
-    {false, 4, 16, false},     {false, 16, 64, false},    {false, 64, 258, false},
-    {true, 8, 32, false},      {true, 16, 64, false},     {true, 24, 128, false},
-    {true, 48, 192, false},    {true, 96, 273, false},    {true, 128, 273, true},
+    {false, 0, 0, 0, false},  // 0: stored, no search
+    {false, 4, 16, 0, false},    {false, 16, 64, 0, false},
+    {false, 64, 258, 0, false},  {true, 8, 32, 2, false},
+    {true, 16, 64, 4, false},    {true, 24, 128, 4, false},
+    {true, 48, 192, 4, false},   {true, 96, 273, 4, false},
+    {true, 128, 273, 4, true},
 };
 
 // Level 0: raw runs for the whole 256-byte stretches, single bytes for the
@@ -387,7 +389,7 @@ std::unique_ptr<BlockParser> LevelParser(const BlockInput& input, LiteralMode mo
     return MakeLazyParser(input.data, input.size, mode, {settings.depth, settings.niceLength});
   }
   OptimalParseSettings optimal{settings.depth, settings.niceLength, format::kInitialIndexWidth,
-                               kBlockMatchWindow};
+                               kBlockMatchWindow, settings.states};
   std::unique_ptr<BlockParser> parser = MakeOptimalParser(input.data, input.size, mode, optimal);
   if (!settings.secondPass) return parser;
   uint32_t width = FirstPassIndexWidth(parser.get(), input, first);

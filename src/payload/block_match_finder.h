@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace quorvel {
@@ -11,6 +12,8 @@ namespace quorvel {
 // The farthest back any match of the encoder reaches: what it keeps of the
 // input behind the position it is at.
 constexpr size_t kBlockMatchWindow = size_t(1) << 24;
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "MatchLength reads little-endian words");
 
 struct BlockMatch {
   uint32_t length;
@@ -72,8 +75,17 @@ class BlockMatchFinder {
     return count;
   }
 
+  // Eight bytes at a time while `limit` allows, the first difference found
+  // from the lowest differing bit of the little-endian words.
   static uint32_t MatchLength(const uint8_t* there, const uint8_t* here, size_t limit) {
     size_t length = 0;
+    while (length + 8 <= limit) {
+      uint64_t a, b;
+      std::memcpy(&a, there + length, 8);
+      std::memcpy(&b, here + length, 8);
+      if (a != b) return uint32_t(length + size_t(__builtin_ctzll(a ^ b)) / 8);
+      length += 8;
+    }
     while (length < limit && there[length] == here[length]) ++length;
     return uint32_t(length);
   }

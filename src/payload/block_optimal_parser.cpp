@@ -1,8 +1,13 @@
-// Payload (builder side): MakeOptimalParser. The input is parsed window by window
-// (kWindow positions): every position's cheapest arrival is known once all
+// Payload (builder side): MakeOptimalParser. The input is parsed window by
+// window (kWindow positions): every position's cheapest arrivals are known once all
 // positions before it have offered their codes, so the window's end has its
 // cheapest path, which is traced back and emitted. A match of the nice
 // length ends the window early and is taken whole.
+//
+// A position keeps up to `states` arrivals, each the cheapest with its own
+// last distance. Matches leave their own distance whatever came before, so
+// only the cheapest arrival offers them; single bytes and repeat matches
+// keep or use the last distance, so every arrival offers those.
 #include "payload/block_optimal_parser.h"
 
 #include <algorithm>
@@ -18,12 +23,12 @@ namespace costs = block_costs;
 constexpr size_t kWindow = 4096;
 constexpr uint32_t kMaxLength = 1u << 20;
 constexpr size_t kMaxMatches = 64;
-constexpr uint32_t kUnreached = UINT32_MAX;
 
-struct Node {
+struct Arrival {
   uint32_t price;         // bits from the window's start
-  uint32_t from;          // node the token starts at
   uint32_t lastDistance;  // after the token
+  uint32_t from;          // node the token starts at
+  uint32_t fromState;     // which arrival of that node
   BlockToken token;       // the code that arrives here
 };
 
@@ -32,16 +37,27 @@ class OptimalParser : public BlockParser {
   OptimalParser(const uint8_t* data, size_t size, LiteralMode mode,
                 const OptimalParseSettings& settings)
       : data_(data), size_(size), mode_(mode), settings_(settings),
+        states_(settings.states < 1                    ? 1
+                : settings.states > kMaxOptimalStates ? kMaxOptimalStates
+                                                       : settings.states),
         finder_(data, size, settings.depth, settings.niceLength, settings.maxWindow),
-        lastPair_(65536, UINT32_MAX), nodes_(kWindow + settings.niceLength + 1) {}
+        lastPair_(65536, UINT32_MAX), nodeCount_(kWindow + settings.niceLength + 1),
+        counts_(nodeCount_), dearest_(nodeCount_), arrivals_(nodeCount_ * states_) {}
   // Offers reach at most kWindow - 1 + niceLength - 1: the last node is free.
 
   void ParseSome(size_t until, size_t maxTokens, std::vector<BlockToken>* tokens) override {
     while (base_ < size_ && base_ < until && tokens->size() < maxTokens) {
       WindowEnd end = ParseWindow(lastDistance_);
-      lastDistance_ = nodes_[end.node].lastDistance;
+      size_t at = end.node;
+      uint32_t state = Cheapest(at);
+      lastDistance_ = Slot(at, state).lastDistance;
       size_t first = tokens->size();
-      for (size_t at = end.node; at != 0; at = nodes_[at].from) tokens->push_back(nodes_[at].token);
+      while (at != 0) {
+        const Arrival& arrival = Slot(at, state);
+        tokens->push_back(arrival.token);
+        at = arrival.from;
+        state = arrival.fromState;
+      }
       std::reverse(tokens->begin() + first, tokens->end());
       base_ += end.bytes;
     }
@@ -55,38 +71,71 @@ class OptimalParser : public BlockParser {
     size_t bytes;  // what the path covers
   };
 
-  // Fills nodes_ from base_, the window's start.
+  Arrival& Slot(size_t node, uint32_t state) { return arrivals_[node * states_ + state]; }
+
+  uint32_t Cheapest(size_t node) {
+    uint32_t best = 0;
+    for (uint32_t i = 1; i < counts_[node]; ++i) {
+      if (Slot(node, i).price < Slot(node, best).price) best = i;
+    }
+    return best;
+  }
+
+  // Fills the nodes from base_, the window's start. Nodes are cleared only
+  // as far as offers have reached, so that a window cut short by a long
+  // match costs no more than its length.
   WindowEnd ParseWindow(uint32_t lastDistance) {
     size_t span = size_ - base_ < kWindow ? size_ - base_ : kWindow;
-    size_t reach = size_ - base_ < nodes_.size() - 1 ? size_ - base_ : nodes_.size() - 1;
-    for (size_t i = 1; i <= reach; ++i) nodes_[i].price = kUnreached;
-    nodes_[0] = {0, 0, lastDistance, {}};
+    counts_[0] = 1;
+    dearest_[0] = 0;
+    Slot(0, 0) = {0, lastDistance, 0, 0, {}};
+    cleared_ = 1;
     BlockMatch matches[kMaxMatches];
+    uint32_t repeatLengths[kMaxOptimalStates];
     for (size_t cur = 0; cur < span; ++cur) {
       size_t pos = base_ + cur;
-      const Node node = nodes_[cur];
       size_t left = size_ - pos;
       size_t count = finder_.FindAndInsert(pos, matches, kMaxMatches);
       uint32_t pairAt = NearestPair(pos);
+      uint32_t cheapest = Cheapest(cur);
 
-      uint32_t repeatLength = 0;
-      if (node.lastDistance <= pos && left >= costs::kMinMatch) {
-        repeatLength = BlockMatchFinder::MatchLength(data_ + pos - node.lastDistance, data_ + pos,
-                                                     left < kMaxLength ? left : kMaxLength);
+      // The tree tells lengths up to the nice length; repeats are looked at
+      // as far, and a whole match taken at once is measured to its end.
+      uint32_t reach = count > 0 ? matches[count - 1].length : 0;
+      uint32_t repeatLimit = uint32_t(left < settings_.niceLength ? left : settings_.niceLength);
+      uint32_t longestRepeat = 0;
+      for (uint32_t i = 0; i < counts_[cur]; ++i) {
+        uint32_t distance = Slot(cur, i).lastDistance;
+        repeatLengths[i] = distance <= pos ? BlockMatchFinder::MatchLength(data_ + pos - distance,
+                                                                           data_ + pos, repeatLimit)
+                                           : 0;
+        if (repeatLengths[i] > longestRepeat) longestRepeat = repeatLengths[i];
       }
-      uint32_t longest = count > 0 ? matches[count - 1].length : 0;
-      if (repeatLength >= settings_.niceLength || longest >= settings_.niceLength) {
-        return TakeWhole(cur, pos, node, repeatLength, count > 0 ? matches[count - 1] : BlockMatch{});
+      if (longestRepeat >= settings_.niceLength || reach >= settings_.niceLength) {
+        return TakeWhole(cur, pos, cheapest, repeatLengths, count > 0 ? matches[count - 1] : BlockMatch{});
       }
+      if (longestRepeat > reach) reach = longestRepeat;
+      Clear(cur + (reach > costs::kMaxShortLength ? reach : costs::kMaxShortLength));
 
-      Offer(cur, SingleByte(data_, pos));
-      for (uint32_t length = costs::kMinMatch; length <= repeatLength; ++length) {
-        Offer(cur, {BlockToken::kRepeat, length, node.lastDistance});
+      BlockToken single = SingleByte(data_, pos);
+      uint32_t singleCost = TokenCost(single, mode_, settings_.indexWidth);
+      for (uint32_t i = 0; i < counts_[cur]; ++i) {
+        const Arrival& from = Slot(cur, i);
+        Arrive(cur + 1, from.price + singleCost, from.lastDistance, cur, i, single);
+        for (uint32_t length = costs::kMinMatch; length <= repeatLengths[i]; ++length) {
+          Arrive(cur + length, from.price + costs::RepeatMatch(length), from.lastDistance, cur, i,
+                 {BlockToken::kRepeat, length, from.lastDistance});
+        }
       }
-      OfferShort(cur, pos, pairAt, matches, count);
-      OfferLong(cur, matches, count);
+      OfferShort(cur, cheapest, pos, pairAt, matches, count);
+      OfferLong(cur, cheapest, matches, count);
     }
     return {span, span};
+  }
+
+  // Marks the nodes up to `last` unreached.
+  void Clear(size_t last) {
+    for (; cleared_ <= last; ++cleared_) counts_[cleared_] = 0;
   }
 
   // The nearest earlier start of the byte pair at `pos`, UINT32_MAX when
@@ -99,20 +148,39 @@ class OptimalParser : public BlockParser {
     return at;
   }
 
-  void Offer(size_t cur, const BlockToken& token) {
-    const Node& node = nodes_[cur];
-    uint32_t price = node.price + TokenCost(token, mode_, settings_.indexWidth);
-    Node& target = nodes_[cur + token.length];
-    if (price < target.price) {
-      target = {price, uint32_t(cur), SetsLastDistance(token) ? token.distance : node.lastDistance,
-                token};
+  // The arrival joins the node's arrivals: it replaces the one with the
+  // same last distance if cheaper, or else takes a free place, or else the
+  // place of the dearest if cheaper than that. Most offers are dearer than
+  // every arrival of a full node: the node's dearest price turns them away
+  // without a look at its places.
+  void Arrive(size_t node, uint32_t price, uint32_t lastDistance, size_t from, uint32_t fromState,
+              const BlockToken& token) {
+    uint32_t count = counts_[node];
+    if (count == states_ && price >= dearest_[node]) return;
+    Arrival* slots = &arrivals_[node * states_];
+    uint32_t place = count;
+    for (uint32_t i = 0; i < count; ++i) {
+      if (slots[i].lastDistance == lastDistance) {
+        if (price >= slots[i].price) return;
+        place = i;
+        break;
+      }
     }
+    if (place == states_) {
+      for (place = 0; slots[place].price != dearest_[node]; ++place) {
+      }
+    }
+    slots[place] = {price, lastDistance, uint32_t(from), fromState, token};
+    if (place == count) counts_[node] = ++count;
+    uint32_t dearest = 0;
+    for (uint32_t i = 0; i < count; ++i) dearest = slots[i].price > dearest ? slots[i].price : dearest;
+    dearest_[node] = dearest;
   }
 
   // A short match costs the same at every distance up to 127: the longest
   // one serves every length up to its own.
-  void OfferShort(size_t cur, size_t pos, uint32_t pairAt, const BlockMatch* matches,
-                  size_t count) {
+  void OfferShort(size_t cur, uint32_t state, size_t pos, uint32_t pairAt,
+                  const BlockMatch* matches, size_t count) {
     size_t left = size_ - pos;
     size_t most = left < costs::kMaxShortLength ? left : costs::kMaxShortLength;
     BlockMatch best{0, 0};
@@ -126,44 +194,61 @@ class OptimalParser : public BlockParser {
         best = {length, matches[i].distance};
       }
     }
+    uint32_t price = Slot(cur, state).price + costs::kShortMatch;
     for (uint32_t length = costs::kMinMatch; length <= best.length; ++length) {
-      Offer(cur, {BlockToken::kShort, length, best.distance});
+      Arrive(cur + length, price, best.distance, cur, state, {BlockToken::kShort, length, best.distance});
     }
   }
 
-  // Each match says the lengths that no nearer match could say as a long match.
-  void OfferLong(size_t cur, const BlockMatch* matches, size_t count) {
+  // Each match says the lengths that no nearer match could say as a long
+  // match. (Offering every length at every distance, for the other last
+  // distances it would leave, made the corpus no smaller.)
+  void OfferLong(size_t cur, uint32_t state, const BlockMatch* matches, size_t count) {
+    uint32_t start = Slot(cur, state).price;
     uint32_t said = 0;
     for (size_t i = 0; i < count; ++i) {
       const BlockMatch& m = matches[i];
-      uint32_t from = costs::MinLongLength(m.distance);
+      uint32_t bonus = format::LongMatchLengthBonus(m.distance);
+      uint32_t from = costs::kMinMatch + bonus;
       if (from <= said) from = said + 1;
+      uint32_t price = start + costs::LongDistance(m.distance, settings_.indexWidth);
       for (uint32_t length = from; length <= m.length; ++length) {
-        Offer(cur, {BlockToken::kLong, length, m.distance});
+        Arrive(cur + length, price + costs::Gamma(length - bonus), m.distance, cur, state,
+               {BlockToken::kLong, length, m.distance});
       }
-      if (m.length >= costs::MinLongLength(m.distance) && m.length > said) said = m.length;
+      if (m.length >= costs::kMinMatch + bonus && m.length > said) said = m.length;
     }
   }
 
   // A match of the nice length: the window ends after it. The tree tells
   // lengths up to the nice length only; the match goes on as far as it can.
-  // Its node is the last one, which no offer reaches.
-  WindowEnd TakeWhole(size_t cur, size_t pos, const Node& node, uint32_t repeatLength,
+  // The longest repeat wins over a long match as long. Its node is the last
+  // one, which no offer reaches.
+  WindowEnd TakeWhole(size_t cur, size_t pos, uint32_t cheapest, const uint32_t* repeatLengths,
                       BlockMatch longest) {
     size_t left = size_ - pos;
-    size_t most = left < kMaxLength ? left : kMaxLength;
-    BlockToken token{BlockToken::kRepeat, repeatLength, node.lastDistance};
+    uint32_t most = uint32_t(left < kMaxLength ? left : kMaxLength);
+    uint32_t state = cheapest;
+    BlockToken token{BlockToken::kLong, 0, longest.distance};
     if (longest.length >= settings_.niceLength) {
-      uint32_t length = BlockMatchFinder::MatchLength(data_ + pos - longest.distance, data_ + pos, most);
-      if (length > repeatLength) token = {BlockToken::kLong, length, longest.distance};
+      token.length = BlockMatchFinder::MatchLength(data_ + pos - longest.distance, data_ + pos, most);
+    }
+    for (uint32_t i = 0; i < counts_[cur]; ++i) {
+      if (repeatLengths[i] < settings_.niceLength) continue;
+      uint32_t distance = Slot(cur, i).lastDistance;
+      uint32_t length = BlockMatchFinder::MatchLength(data_ + pos - distance, data_ + pos, most);
+      if (length >= token.length) {
+        token = {BlockToken::kRepeat, length, distance};
+        state = i;
+      }
     }
     for (size_t at = pos + 1; at < pos + token.length; ++at) {
       finder_.Skip(at);
       NearestPair(at);
     }
-    size_t end = nodes_.size() - 1;
-    nodes_[end] = {0, uint32_t(cur), SetsLastDistance(token) ? token.distance : node.lastDistance,
-                   token};
+    size_t end = nodeCount_ - 1;
+    counts_[end] = 1;
+    Slot(end, 0) = {0, token.distance, uint32_t(cur), state, token};
     return {end, cur + token.length};
   }
 
@@ -171,9 +256,14 @@ class OptimalParser : public BlockParser {
   size_t size_;
   LiteralMode mode_;
   OptimalParseSettings settings_;
+  uint32_t states_;
   BlockTreeMatchFinder finder_;
   std::vector<uint32_t> lastPair_;  // latest position of each byte pair
-  std::vector<Node> nodes_;
+  size_t nodeCount_;
+  std::vector<uint32_t> counts_;    // arrivals in use per node; 0: not reached
+  std::vector<uint32_t> dearest_;   // the dearest price among them
+  std::vector<Arrival> arrivals_;   // states_ places per node
+  size_t cleared_ = 0;              // nodes from here on are not cleared yet
   size_t base_ = 0;
   uint32_t lastDistance_ = format::kInitialLastDistance;
 };

@@ -51,6 +51,9 @@ class BlockTreeMatchFinder {
     uint32_t h = Hash(pos);
     uint32_t candidate = head_[h];
     head_[h] = uint32_t(pos);
+    // The next walk starts where the next position's hash points: fetch
+    // that while this walk goes on.
+    if (pos + 4 <= size_) __builtin_prefetch(&head_[Hash(pos + 1)]);
     const uint8_t* here = data_ + pos;
     size_t smallerLength = 0, largerLength = 0;  // bytes every node on that side shares
     size_t best = 2;
