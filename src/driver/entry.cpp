@@ -85,7 +85,7 @@ int RunSetup() {
   SetupState& setup = Setup();
   // Every INI file the installation writes (uninstall.dat, INI values) is
   // replaced whole, and queued when a program holds it.
-  IniUseFileWriter(SafeFileWriter);
+  IniUseFileWriter(kSafeFileWriter);
   ParseCommandLine(platform::CommandLineText());
 
   setup.ExtractDir = platform::TemporaryFolder() + platform::NewGuidText() + "\\";

@@ -32,7 +32,7 @@ void CopyProgramFiles(PackProgressCallback progress, void (*beginProgress)(uint6
   PackOpen(pack, progress);
   if (progress != nullptr && beginProgress != nullptr) beginProgress(PackTotalSize());
   // What could not be written is counted; the sequence goes on.
-  const ExtractReport report = PackExtractAll(setup.InstallDir, setup.NoCopyExt, SafeFileWriter);
+  const ExtractReport report = PackExtractAll(setup.InstallDir, setup.NoCopyExt, kSafeFileWriter);
   for (const auto* names : {&report.damaged, &report.unsafe, &report.unwritten}) {
     for (const std::string& name : *names) RecordFailure(FailureKind::File, setup.InstallDir + name);
   }

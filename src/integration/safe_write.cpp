@@ -31,8 +31,6 @@ ReplaceResult SafeCopyFile(const std::string& from, const std::string& to) {
   return Noted(PutInPlace(temporary, to, true));
 }
 
-bool SafeFileWriter(const std::string& target, const FileContent& content, const FileTimes* times) {
-  return Noted(ReplaceFileWith(target, content, times, true)) != ReplaceResult::Failed;
-}
+const FileWriter kSafeFileWriter{true, [](ReplaceResult result) { Noted(result); }};
 
 }  // namespace quorvel

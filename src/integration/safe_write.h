@@ -17,7 +17,7 @@ ReplaceResult SafeWriteFile(const std::string& target, const void* data, uint32_
                             const FileTimes* times = nullptr);
 // CopyFileA's copy (the source's last-write time kept), the same way.
 ReplaceResult SafeCopyFile(const std::string& from, const std::string& to);
-// SafeWriteFile for the pack reader and the INI document: true unless it failed.
-bool SafeFileWriter(const std::string& target, const FileContent& content, const FileTimes* times);
+// SafeWriteFile's rules for the pack reader and the INI document.
+extern const FileWriter kSafeFileWriter;
 
 }  // namespace quorvel

@@ -2,6 +2,8 @@
 // through the platform layer's one-step replacement (MoveFileExA).
 #include "payload/file_replacement.h"
 
+#include <atomic>
+
 #include "platform/files.h"
 
 namespace quorvel {
@@ -16,10 +18,12 @@ std::string FolderOf(const std::string& path) {
 }
 
 // Short, so that a target near the length limit still has a temporary;
-// the counter runs on through the whole run, so names are not tried twice.
+// the counter runs on through the whole run, so names are not tried twice,
+// nor given to two threads.
+std::atomic<unsigned> g_nameCounter{0};
+
 std::string CandidateName(const std::string& folder) {
-  static unsigned counter = 0;
-  const unsigned number = counter++ & 0xFFFF;
+  const unsigned number = g_nameCounter.fetch_add(1) & 0xFFFF;
   std::string name = folder + "~qv";
   for (int shift = 12; shift >= 0; shift -= 4) name += kHexDigits[(number >> shift) & 0xF];
   return name + ".tmp";
@@ -66,23 +70,42 @@ ReplaceResult PutInPlace(const std::string& temporary, const std::string& target
   return ReplaceResult::Failed;
 }
 
-ReplaceResult ReplaceFileWith(const std::string& target, const FileContent& content,
-                              const FileTimes* times, bool queueWhenHeld) {
+std::string WriteTemporaryBeside(const std::string& target, const FileContent& content,
+                                 const FileTimes* times) {
   const std::string temporary = TemporaryNameBeside(target);
   // CreateNew: a name taken meanwhile by someone else is never overwritten.
   platform::FileHandle file = platform::OpenFile(temporary, platform::FileAccess::CreateNew);
-  if (file == nullptr) return ReplaceResult::Failed;
+  if (file == nullptr) return "";
   const bool filled = FillFile(file, temporary, content, times);
   platform::CloseFile(file);
   if (!filled) {
     platform::DeleteOneFile(temporary);
-    return ReplaceResult::Failed;
+    return "";
   }
-  return PutInPlace(temporary, target, queueWhenHeld);
+  return temporary;
 }
 
-bool ReplaceFileNow(const std::string& target, const FileContent& content, const FileTimes* times) {
-  return ReplaceFileWith(target, content, times, false) == ReplaceResult::Written;
+ReplaceResult ReplaceFileWith(const std::string& target, const FileContent& content,
+                              const FileTimes* times, bool queueWhenHeld) {
+  const std::string temporary = WriteTemporaryBeside(target, content, times);
+  return temporary.empty() ? ReplaceResult::Failed
+                           : PutInPlace(temporary, target, queueWhenHeld);
+}
+
+namespace {
+bool Told(const FileWriter& writer, ReplaceResult result) {
+  if (writer.noted != nullptr) writer.noted(result);
+  return result != ReplaceResult::Failed;
+}
+}  // namespace
+
+bool FileWriter::Write(const std::string& target, const FileContent& content,
+                       const FileTimes* times) const {
+  return Told(*this, ReplaceFileWith(target, content, times, queueWhenHeld));
+}
+
+bool FileWriter::Place(const std::string& temporary, const std::string& target) const {
+  return Told(*this, PutInPlace(temporary, target, queueWhenHeld));
 }
 
 }  // namespace quorvel

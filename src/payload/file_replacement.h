@@ -34,8 +34,14 @@ enum class ReplaceResult {
   Failed,     // the target is as it was (or still missing)
 };
 
-// A name in the folder of `target` that nothing has now.
+// A name in the folder of `target` that nothing has now, and that no other
+// thread of this process is given.
 std::string TemporaryNameBeside(const std::string& target);
+// The first half of ReplaceFileWith: `content` (and the times, when given)
+// as a new temporary file beside `target`. Its name, or "" when it could not
+// be written whole (nothing is left behind then). Safe on several threads.
+std::string WriteTemporaryBeside(const std::string& target, const FileContent& content,
+                                 const FileTimes* times);
 // The complete file `temporary` takes the place of `target`. A held target
 // with `queueWhenHeld` gives AtRestart; otherwise every failure removes
 // `temporary` and gives Failed.
@@ -46,11 +52,19 @@ ReplaceResult PutInPlace(const std::string& temporary, const std::string& target
 ReplaceResult ReplaceFileWith(const std::string& target, const FileContent& content,
                               const FileTimes* times, bool queueWhenHeld);
 
-// How a reader writes a whole file; true when the file is (or will be at
-// the next start of Windows) the new one.
-using FileWriter = bool (*)(const std::string& target, const FileContent& content,
-                            const FileTimes* times);
-// ReplaceFileWith without the queue: a held target counts as failed.
-bool ReplaceFileNow(const std::string& target, const FileContent& content, const FileTimes* times);
+// How a reader's files reach the disk: by ReplaceFileWith, with or without
+// the queue for held targets, and who is told of each outcome (the
+// installation asks for a restart when a file waits for one). Both return
+// true when the file is (or will be at the next start of Windows) the new one.
+struct FileWriter {
+  bool queueWhenHeld = false;
+  void (*noted)(ReplaceResult result) = nullptr;
+
+  bool Write(const std::string& target, const FileContent& content, const FileTimes* times) const;
+  // The second half, for a file that WriteTemporaryBeside made.
+  bool Place(const std::string& temporary, const std::string& target) const;
+};
+// Without the queue: a held target counts as failed.
+inline constexpr FileWriter kReplaceNow{};
 
 }  // namespace quorvel

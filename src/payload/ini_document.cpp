@@ -220,7 +220,7 @@ bool IniDocument::WriteBack() {
   if (!readFile && platform::FindEntryExists(path_)) return false;
   const std::string content = CanonicalContent();
   if (content.size() > UINT32_MAX) return false;
-  return writer_(path_, BytesContent(content.data(), content.size()), nullptr);
+  return writer_.Write(path_, BytesContent(content.data(), content.size()), nullptr);
 }
 
 bool IniDocument::Close() {

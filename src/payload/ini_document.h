@@ -70,7 +70,7 @@ class IniDocument {
   bool writeBackBlocked_ = false;
   // Kept also when the file failed to open, so that a write can create it.
   std::string path_;
-  FileWriter writer_ = ReplaceFileNow;
+  FileWriter writer_ = kReplaceNow;
   bool modified_ = false;
   bool utf8_ = false;
   int currentGroup_ = -1;  // index of the current group entry; -1 = top of the file

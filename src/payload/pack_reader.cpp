@@ -10,24 +10,19 @@
 #include <new>
 
 #include "payload/block_decoder.h"
+#include "payload/pack_entry_batch.h"
 #include "payload/pack_format.h"
 #include "payload/pack_locator.h"
 #include "payload/pack_streamed_entry.h"
 #include "platform/files.h"
 #include "platform/memory.h"
+#include "platform/threads.h"
 #include "platform/ui.h"
 
 namespace quorvel {
 namespace {
 
-using Buffer = std::unique_ptr<uint8_t[]>;
-
-// Returns null when the memory is not there; a 32-bit installer may meet
-// entries larger than it can hold.
-Buffer Allocate(uint64_t size) {
-  if (size > SIZE_MAX) return nullptr;
-  return Buffer(new (std::nothrow) uint8_t[size ? size_t(size) : 1]);
-}
+using Buffer = EntryBuffer;
 
 // The bytes an entry occupies in the data area, read strictly in order.
 uint32_t ConsumedBytes(const PackEntry& entry) {
@@ -106,30 +101,6 @@ class FolderMaker {
 
 using DataResult = EntryDataResult;
 
-// Decodes one block of `packedSize` bytes that must unpack to exactly
-// `unpackedSize`. With `verified`, the block must also end exactly as the
-// builder ends its blocks, and a stored checksum of 0 is taken as the
-// data's true checksum (which the builder stores, 0 included) rather than
-// as "no checksum", so that no bit of the block escapes the check.
-DataResult DecodeBlock(const uint8_t* packed, uint32_t packedSize, uint32_t unpackedSize,
-                       bool verified, Buffer* data) {
-  uint32_t blockSize = 0;
-  if (!BlockUnpackedSize(packed, packedSize, &blockSize) || blockSize != unpackedSize) {
-    return DataResult::Damaged;
-  }
-  const uint64_t capacity = uint64_t(unpackedSize) + format::kDecodeSlack;
-  *data = Allocate(capacity);
-  if (!*data) return DataResult::NoMemory;
-  bool exactEnd = false;
-  const bool unchecked = format::ReadLe32(packed + format::kBlockChecksumOffset) == 0;
-  if (UnpackBlock(packed, packedSize, data->get(), size_t(capacity), &exactEnd) != unpackedSize ||
-      (verified && (!exactEnd || (unchecked && BlockChecksum(data->get(), unpackedSize) != 0)))) {
-    data->reset();
-    return DataResult::Damaged;
-  }
-  return DataResult::Ready;
-}
-
 // Reads the entry's packed bytes from the current position and leaves its
 // unpacked bytes in `data`. A block that fails to decode, or decodes to a
 // size other than the entry's, is Damaged; so is raw data when every byte
@@ -139,15 +110,15 @@ DataResult ReadEntryData(platform::FileHandle file, const PackEntry& entry, bool
   if (entry.unpackedSize == 0) return DataResult::Ready;
   if (IsRaw(entry)) {
     if (verified) return DataResult::Damaged;
-    *data = Allocate(entry.unpackedSize);
+    *data = AllocateEntryBuffer(entry.unpackedSize);
     if (!*data) return DataResult::NoMemory;
     return platform::ReadExact(file, data->get(), entry.unpackedSize) ? DataResult::Ready
                                                                        : DataResult::Unreadable;
   }
-  Buffer packed = Allocate(entry.packedSize);
+  Buffer packed = AllocateEntryBuffer(entry.packedSize);
   if (!packed) return DataResult::NoMemory;
   if (!platform::ReadExact(file, packed.get(), entry.packedSize)) return DataResult::Unreadable;
-  return DecodeBlock(packed.get(), entry.packedSize, entry.unpackedSize, verified, data);
+  return DecodeEntryBlock(packed.get(), entry.packedSize, entry.unpackedSize, verified, data);
 }
 
 // Parses the decoded directory: the count, then the entries, none of which
@@ -198,7 +169,7 @@ bool PackReader::ReadDirectory(platform::FileHandle file) {
   const uint64_t dirStart = end - format::kTrailerSize - dirPacked;
   if (dataOffset > dirStart) return false;
 
-  Buffer packed = Allocate(dirPacked);
+  Buffer packed = AllocateEntryBuffer(dirPacked);
   if (!packed || !platform::SeekFile(file, dirStart) ||
       !platform::ReadExact(file, packed.get(), dirPacked)) {
     return false;
@@ -208,7 +179,7 @@ bool PackReader::ReadDirectory(platform::FileHandle file) {
   if (dirPacked == dirUnpacked) {
     if (verifiedBlocks_) return false;
   } else {
-    if (DecodeBlock(packed.get(), dirPacked, dirUnpacked, verifiedBlocks_, &decoded) !=
+    if (DecodeEntryBlock(packed.get(), dirPacked, dirUnpacked, verifiedBlocks_, &decoded) !=
         DataResult::Ready) {
       return false;
     }
@@ -251,12 +222,177 @@ int PackReader::Open(const std::string& packPath, PackProgressCallback callback)
   return read ? 1 : 0;
 }
 
+namespace {
+
+using Plan = BatchEntry::Plan;
+
+// Where an extraction is: the next entry to read and the pack's position.
+struct ReadPosition {
+  size_t next = 0;
+  uint64_t data = 0;  // where the next entry's data starts
+  uint64_t file = 0;  // where the pack's file pointer is
+};
+
+// What an extraction reads into: the target folder, the no-copy list and
+// the folders made so far.
+struct ExtractTarget {
+  std::string folder;  // with its "\\"
+  std::vector<std::string> noCopy;
+  FolderMaker folders;
+};
+
+bool IsStreamed(const PackEntry& entry, const StreamLimits& limits) {
+  return entry.unpackedSize > limits.largestHeld || entry.packedSize > limits.largestHeld;
+}
+
+// What becomes of `entry`; folders (the entry's own, or a file's) are made here.
+Plan PlanFor(const PackEntry& entry, const StreamLimits& limits, ExtractTarget* target) {
+  const std::string path = target->folder + entry.name;
+  if (LeavesTargetFolder(entry.name)) return Plan::Unsafe;
+  if (entry.type == format::kEntryFolder) {
+    return platform::IsFolder(path) || CreateFoldersAbove(path) ? Plan::FolderMade
+                                                                : Plan::FolderFailed;
+  }
+  if (entry.type != format::kEntryFile ||
+      (IsProtected(entry.name, target->noCopy) && platform::FindEntryExists(path))) {
+    return Plan::Skipped;
+  }
+  target->folders.MakeAbove(path);
+  return IsStreamed(entry, limits) ? Plan::Streamed : Plan::Held;
+}
+
+// A stretch holds at most this many entries, so that progress keeps coming.
+constexpr size_t kStretchEntries = 1024;
+
+// Reads the next stretch of entries into `stretch`: at least one, and as
+// many more as `budget` bytes of packed and unpacked data hold, up to a
+// streamed entry (which comes alone). False when an entry's data could not
+// be read: it ends the stretch, and nothing more is read.
+bool ReadStretch(platform::FileHandle pack, const std::vector<PackEntry>& entries, bool verified,
+                 const StreamLimits& limits, ExtractTarget* target, ReadPosition* at,
+                 std::vector<BatchEntry>* stretch) {
+  stretch->clear();
+  uint64_t held = 0;
+  for (; at->next < entries.size() && stretch->size() < kStretchEntries; ++at->next) {
+    const PackEntry& entry = entries[at->next];
+    const bool holds = entry.type == format::kEntryFile && !IsStreamed(entry, limits);
+    const uint64_t bytes =
+        !holds ? 0 : ConsumedBytes(entry) + (IsRaw(entry) ? 0 : entry.unpackedSize);
+    if (!stretch->empty() && ((!holds && entry.type == format::kEntryFile) ||
+                              held + bytes > limits.largestHeld)) {
+      break;
+    }
+    stretch->emplace_back();
+    BatchEntry& item = stretch->back();
+    item.entry = &entry;
+    item.position = at->data;
+    at->data += ConsumedBytes(entry);
+    item.plan = PlanFor(entry, limits, target);
+    if (item.plan == Plan::Streamed || item.plan == Plan::Held) {
+      item.target = target->folder + entry.name;
+    }
+    if (item.plan == Plan::Streamed) {
+      ++at->next;
+      break;
+    }
+    if (item.plan != Plan::Held) continue;
+    if (entry.unpackedSize == 0) continue;
+    if (verified && IsRaw(entry)) {
+      item.result = EntryDataResult::Damaged;
+      continue;
+    }
+    held += bytes;
+    item.packed = AllocateEntryBuffer(entry.packedSize);
+    if (!item.packed) {
+      item.result = EntryDataResult::NoMemory;
+      continue;
+    }
+    if ((at->file != item.position && !platform::SeekFile(pack, item.position)) ||
+        !platform::ReadExact(pack, item.packed.get(), entry.packedSize)) {
+      at->file = UINT64_MAX;
+      item.result = EntryDataResult::Unreadable;
+      item.packed.reset();
+      ++at->next;
+      return false;
+    }
+    at->file = item.position + entry.packedSize;
+    if (IsRaw(entry)) {
+      item.data = std::move(item.packed);
+    } else {
+      item.decode = true;
+    }
+  }
+  return true;
+}
+
+// Puts one entry of a written stretch in place (a streamed one is written
+// here and now) and reports it. False when the pack could not be read.
+bool FinishEntry(platform::FileHandle pack, BatchEntry& item, bool verified,
+                 const StreamLimits& limits, const FileWriter& writer, ExtractReport* report) {
+  const PackEntry& entry = *item.entry;
+  switch (item.plan) {
+    case Plan::Unsafe:
+      report->unsafe.push_back(entry.name);
+      return true;
+    case Plan::FolderFailed:
+      report->unwritten.push_back(entry.name);
+      return true;
+    case Plan::FolderMade:
+    case Plan::Skipped:
+      return true;
+    case Plan::Streamed:
+    case Plan::Held:
+      break;
+  }
+  bool written = false;
+  DataResult result = item.result;
+  if (item.plan == Plan::Streamed) {
+    const FileTimes times{entry.creationTime, entry.lastWriteTime};
+    result = platform::SeekFile(pack, item.position)
+                 ? WriteStreamedEntry(pack, entry, verified, limits, item.target, writer, &times,
+                                      &written)
+                 : DataResult::Unreadable;
+  } else if (result == DataResult::Ready && !item.temporary.empty()) {
+    written = writer.Place(item.temporary, item.target);
+    item.temporary.clear();
+  }
+  if (result == DataResult::Unreadable) {
+    report->packUnreadable = true;
+    return false;
+  }
+  if (result == DataResult::Damaged) {
+    report->damaged.push_back(entry.name);
+  } else if (!written) {
+    report->unwritten.push_back(entry.name);
+  }
+  return true;
+}
+
+// Temporary files of a stretch that was not put in place.
+void RemoveTemporaries(std::vector<BatchEntry>* stretch) {
+  for (BatchEntry& item : *stretch) {
+    if (!item.temporary.empty()) platform::DeleteOneFile(item.temporary);
+  }
+  stretch->clear();
+}
+
+unsigned WorkingThreads(unsigned wanted) {
+  return wanted > 0 ? wanted : platform::ProcessorCount();
+}
+
+}  // namespace
+
+// Entries are read a stretch at a time; while the threads decode and write
+// the next stretch, this one puts the previous one in place, entry by entry
+// in directory order, so that replacements, reports and progress come in
+// that order.
 ExtractReport PackReader::ExtractAll(const std::string& targetFolder,
-                                     const std::string& noCopyList, FileWriter writer) {
+                                     const std::string& noCopyList, const FileWriter& writer) {
   ExtractReport report;
-  const std::string target =
+  ExtractTarget target;
+  target.folder =
       (!targetFolder.empty() && targetFolder.back() == '\\') ? targetFolder : targetFolder + "\\";
-  const std::vector<std::string> noCopy = SplitNoCopyList(noCopyList);
+  target.noCopy = SplitNoCopyList(noCopyList);
   platform::FileHandle pack =
       directoryRead_ ? platform::OpenFile(path_, platform::FileAccess::Read) : nullptr;
   if (pack == nullptr || !platform::SeekFile(pack, dataOffset_)) {
@@ -264,52 +400,34 @@ ExtractReport PackReader::ExtractAll(const std::string& targetFolder,
     report.packUnreadable = true;
     return report;
   }
-  uint64_t position = dataOffset_;
-  FolderMaker folders;
-  for (const PackEntry& entry : entries_) {
-    current_ = &entry;
-    const uint32_t consumed = ConsumedBytes(entry);
-    const std::string path = target + entry.name;
-    if (LeavesTargetFolder(entry.name)) {
-      report.unsafe.push_back(entry.name);
-    } else if (entry.type == format::kEntryFolder) {
-      if (!platform::IsFolder(path) && !CreateFoldersAbove(path)) report.unwritten.push_back(entry.name);
-    } else if (entry.type == format::kEntryFile &&
-               !(IsProtected(entry.name, noCopy) && platform::FindEntryExists(path))) {
-      folders.MakeAbove(path);
-      const FileTimes times{entry.creationTime, entry.lastWriteTime};
-      bool written = false;
-      DataResult result;
-      if (entry.unpackedSize > limits_.largestHeld || entry.packedSize > limits_.largestHeld) {
-        result = WriteStreamedEntry(pack, entry, verifiedBlocks_, limits_, path, writer, &times,
-                                    &written);
-      } else {
-        Buffer data;
-        result = ReadEntryData(pack, entry, verifiedBlocks_, &data);
-        written = result == DataResult::Ready &&
-                  writer(path, BytesContent(data.get(), entry.unpackedSize), &times);
-      }
-      if (result == DataResult::Unreadable) {
-        report.packUnreadable = true;
-        break;
-      }
-      if (result == DataResult::Damaged) {
-        report.damaged.push_back(entry.name);
-      } else if (!written) {
-        report.unwritten.push_back(entry.name);
+  ReadPosition at;
+  at.data = at.file = dataOffset_;
+  BatchWorkers workers(WorkingThreads(threads_), verifiedBlocks_);
+  std::vector<BatchEntry> current, ahead;
+  bool readable = ReadStretch(pack, entries_, verifiedBlocks_, limits_, &target, &at, &current);
+  workers.Start(&current);
+  workers.Finish();
+  bool going = true;
+  while (going && !current.empty()) {
+    if (readable) {
+      readable = ReadStretch(pack, entries_, verifiedBlocks_, limits_, &target, &at, &ahead);
+      workers.Start(&ahead);
+    }
+    for (BatchEntry& item : current) {
+      current_ = item.entry;
+      if (item.plan == Plan::Streamed) at.file = UINT64_MAX;
+      going = FinishEntry(pack, item, verifiedBlocks_, limits_, writer, &report);
+      if (!going) break;
+      if (callback_ != nullptr) {
+        callback_();
+        platform::DrainEvents();
       }
     }
-    // Entries that were skipped, or not read whole, still consume their data.
-    position += consumed;
-    if (consumed > 0 && !platform::SeekFile(pack, position)) {
-      report.packUnreadable = true;
-      break;
-    }
-    if (callback_ != nullptr) {
-      callback_();
-      platform::DrainEvents();
-    }
+    workers.Finish();
+    RemoveTemporaries(&current);
+    std::swap(current, ahead);
   }
+  RemoveTemporaries(&current);
   current_ = nullptr;
   platform::CloseFile(pack);
   return report;
@@ -347,7 +465,7 @@ int PackOpen(const std::string& packPath, PackProgressCallback callback) {
 }
 uint64_t PackTotalSize() { return ProcessReader().TotalSize(); }
 ExtractReport PackExtractAll(const std::string& targetFolder, const std::string& noCopyList,
-                             FileWriter writer) {
+                             const FileWriter& writer) {
   return ProcessReader().ExtractAll(targetFolder, noCopyList, writer);
 }
 const PackEntry* PackCurrentEntry() { return ProcessReader().CurrentEntry(); }

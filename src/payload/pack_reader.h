@@ -47,12 +47,18 @@ class PackReader {
   void RequireVerifiedBlocks() { verifiedBlocks_ = true; }
   // Which entries are decoded straight into their files, and through how
   // much memory (smaller limits in tests).
+  // Entries are read a stretch of at most `largestHeld` bytes at a time and
+  // decoded while the stretch before is written: two stretches, about
+  // 2 * largestHeld bytes, are held at most.
   void SetStreamLimits(const StreamLimits& limits) { limits_ = limits; }
+  // How many threads decode and write a stretch; 0 (the default): one per
+  // processor.
+  void SetWorkingThreads(unsigned threads) { threads_ = threads; }
   uint64_t TotalSize() const { return total_; }
   // Each file goes to disk through `writer`, which never leaves a
   // partial file; the installation passes one that also queues held files.
   ExtractReport ExtractAll(const std::string& targetFolder, const std::string& noCopyList,
-                           FileWriter writer = ReplaceFileNow);
+                           const FileWriter& writer = kReplaceNow);
   // Decodes every entry without writing anything: the names of the damaged ones.
   std::vector<std::string> VerifyAll();
 
@@ -74,6 +80,7 @@ class PackReader {
   bool directoryRead_ = false;
   bool verifiedBlocks_ = false;
   StreamLimits limits_;
+  unsigned threads_ = 0;
   const PackEntry* current_ = nullptr;
 };
 
@@ -81,7 +88,7 @@ class PackReader {
 int PackOpen(const std::string& packPath, PackProgressCallback callback);
 uint64_t PackTotalSize();
 ExtractReport PackExtractAll(const std::string& targetFolder, const std::string& noCopyList,
-                             FileWriter writer = ReplaceFileNow);
+                             const FileWriter& writer = kReplaceNow);
 const PackEntry* PackCurrentEntry();
 
 }  // namespace quorvel

@@ -111,7 +111,7 @@ bool Produce(void* context, platform::FileHandle file, const std::string& path) 
 
 EntryDataResult WriteStreamedEntry(platform::FileHandle pack, const PackEntry& entry,
                                    bool verified, const StreamLimits& limits,
-                                   const std::string& path, FileWriter writer,
+                                   const std::string& path, const FileWriter& writer,
                                    const FileTimes* times, bool* written) {
   *written = false;
   if (entry.packedSize == entry.unpackedSize && verified) return EntryDataResult::Damaged;
@@ -123,7 +123,7 @@ EntryDataResult WriteStreamedEntry(platform::FileHandle pack, const PackEntry& e
   content.size = entry.unpackedSize;
   content.produce = Produce;
   content.context = &production;
-  *written = writer(path, content, times);
+  *written = writer.Write(path, content, times);
   return *written ? EntryDataResult::Ready : production.result;
 }
 

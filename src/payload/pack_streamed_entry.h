@@ -20,7 +20,9 @@ enum class EntryDataResult { Ready, Damaged, Unreadable, NoMemory };
 // Entries above `largestHeld` bytes are streamed, through a block buffer
 // of `inputBytes` and an output window of `windowBytes`: an entry held in
 // memory takes its packed and its unpacked bytes, a streamed one about the
-// window, so the installer needs about 33 MiB for any entry.
+// window. The reader holds two stretches of entries (one written, one
+// decoded), each of at most `largestHeld` bytes or one entry, so the
+// installer needs about 64 MiB whatever the pack.
 struct StreamLimits {
   uint32_t largestHeld = 16u << 20;
   size_t inputBytes = 1u << 20;
@@ -33,7 +35,7 @@ struct StreamLimits {
 // Ready: the file was written (or `writer` failed, `*written` tells).
 EntryDataResult WriteStreamedEntry(platform::FileHandle pack, const PackEntry& entry,
                                    bool verified, const StreamLimits& limits,
-                                   const std::string& path, FileWriter writer,
+                                   const std::string& path, const FileWriter& writer,
                                    const FileTimes* times, bool* written);
 
 }  // namespace quorvel

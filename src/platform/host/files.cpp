@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,13 @@ struct FileState {
 FileState& State() {
   static FileState state;
   return state;
+}
+
+// The pack reader writes files on several threads, as Windows allows: the
+// simulation's shared tables are changed under one lock.
+std::unique_lock<std::recursive_mutex> Locked() {
+  static std::recursive_mutex mutex;
+  return std::unique_lock<std::recursive_mutex>(mutex);
 }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
@@ -76,6 +84,7 @@ bool IsDriveRoot(const std::string& folder) {
 }
 
 bool IsHeld(const std::string& hostPath) {
+  const auto lock = Locked();
   const std::vector<std::string>& held = State().heldFiles;
   return std::find(held.begin(), held.end(), hostPath) != held.end();
 }
@@ -88,18 +97,38 @@ bool IsReadOnly(const struct stat& info) { return (info.st_mode & S_IWUSR) == 0;
 
 namespace host {
 
-void FailFileOpensContaining(const std::string& text) { State().failingOpens.push_back(text); }
-void FailWritesAfterBytes(uint64_t bytes) { State().writeBudget = bytes; }
-int OpenFileHandles() { return State().openHandles; }
+void FailFileOpensContaining(const std::string& text) {
+  const auto lock = Locked();
+  State().failingOpens.push_back(text);
+}
+void FailWritesAfterBytes(uint64_t bytes) {
+  const auto lock = Locked();
+  State().writeBudget = bytes;
+}
+int OpenFileHandles() {
+  const auto lock = Locked();
+  return State().openHandles;
+}
 void HoldFileInUse(const std::string& windowsPath) {
+  const auto lock = Locked();
   State().heldFiles.push_back(HostPath(windowsPath));
 }
-void ReleaseFilesInUse() { State().heldFiles.clear(); }
-const std::vector<RestartOperation>& RestartOperations() { return State().restartOperations; }
-void FailRestartOperations(bool fail) { State().failRestartOperations = fail; }
+void ReleaseFilesInUse() {
+  const auto lock = Locked();
+  State().heldFiles.clear();
+}
+const std::vector<RestartOperation>& RestartOperations() {
+  const auto lock = Locked();
+  return State().restartOperations;
+}
+void FailRestartOperations(bool fail) {
+  const auto lock = Locked();
+  State().failRestartOperations = fail;
+}
 
 namespace detail {
 void ResetFiles() {
+  const auto lock = Locked();
   // Handles still open keep working; only the simulation's settings go.
   int open = State().openHandles;
   State() = FileState();
@@ -111,6 +140,7 @@ void ResetFiles() {
 namespace platform {
 
 FileHandle OpenFile(const std::string& path, FileAccess access) {
+  const auto lock = Locked();
   for (const std::string& text : State().failingOpens) {
     if (path.find(text) != std::string::npos) return nullptr;
   }
@@ -139,6 +169,7 @@ FileHandle OpenFile(const std::string& path, FileAccess access) {
 }
 
 void CloseFile(FileHandle file) {
+  const auto lock = Locked();
   if (file == nullptr) return;
   auto* hostFile = static_cast<HostFile*>(file);
   if (hostFile->fd >= 0) close(hostFile->fd);
@@ -174,6 +205,7 @@ bool ReadExact(FileHandle file, void* buffer, uint32_t size) {
 }
 
 bool WriteExact(FileHandle file, const void* data, uint32_t size) {
+  const auto lock = Locked();
   if (file == nullptr) return false;
   FileState& state = State();
   uint32_t allowed = size;
@@ -200,6 +232,7 @@ bool TruncateAtPosition(FileHandle file) {
 }
 
 bool SetFileTimes(FileHandle file, uint64_t creationTime, uint64_t lastWriteTime) {
+  const auto lock = Locked();
   if (file == nullptr) return false;
   auto* hostFile = static_cast<HostFile*>(file);
   int64_t seconds, nanoseconds;
@@ -215,6 +248,7 @@ bool SetFileTimes(FileHandle file, uint64_t creationTime, uint64_t lastWriteTime
 }
 
 bool GetFileTimes(const std::string& path, uint64_t* creationTime, uint64_t* lastWriteTime) {
+  const auto lock = Locked();
   struct stat info;
   if (!StatOf(path, &info)) return false;
   *lastWriteTime = host::detail::FileTimeFromUnix(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
@@ -272,6 +306,7 @@ bool MakeSureFolderPathExists(const std::string& pathWithBackslash) {
 }
 
 bool DeleteOneFile(const std::string& path) {
+  const auto lock = Locked();
   struct stat info;
   // DeleteFileA refuses folders, read-only files and files held open.
   std::string hostPath = host::HostPath(path);
@@ -336,6 +371,7 @@ bool CopyOneFile(const std::string& from, const std::string& to, bool failIfExis
 }
 
 ReplaceOutcome ReplaceTargetFile(const std::string& temporary, const std::string& target) {
+  const auto lock = Locked();
   struct stat from, to;
   if (!StatOf(temporary, &from) || !S_ISREG(from.st_mode) || IsHeld(host::HostPath(temporary))) {
     return ReplaceOutcome::Refused;
@@ -357,18 +393,21 @@ ReplaceOutcome ReplaceTargetFile(const std::string& temporary, const std::string
 }
 
 bool ReplaceTargetFileAtRestart(const std::string& temporary, const std::string& target) {
+  const auto lock = Locked();
   if (State().failRestartOperations) return false;
   State().restartOperations.push_back({temporary, target});
   return true;
 }
 
 bool DeleteFileAtRestart(const std::string& path) {
+  const auto lock = Locked();
   if (State().failRestartOperations) return false;
   State().restartOperations.push_back({path, ""});
   return true;
 }
 
 FileHandle OpenDeleteOnClose(const std::string& path) {
+  const auto lock = Locked();
   struct stat info;
   if (!StatOf(path, &info)) return nullptr;
   ++State().openHandles;

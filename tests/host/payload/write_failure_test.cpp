@@ -55,6 +55,8 @@ TEST_P(WriteFailureTest, ExtractionOverAnOlderVersionKeepsWhatDoesNotFit) {
                              AssemblePack({RawFile("a.txt", "new a, longer"),
                                            RawFile("b.txt", "new b, longer")})));
   PackReader reader;
+  // One thread: the budget then runs out in b.txt, whichever write comes first.
+  reader.SetWorkingThreads(1);
   ASSERT_EQ(reader.Open(scratch_ / "new.pck", nullptr), 1);
   // a.txt fits; b.txt meets the full disk at once or part way.
   host::FailWritesAfterBytes(13 + GetParam());
