@@ -78,7 +78,8 @@ void BatchWorkers::Work(void* self) {
       const FileTimes times{entry.creationTime, entry.lastWriteTime};
       item.temporary =
           WriteTemporaryBeside(item.target, BytesContent(item.data.get(), entry.unpackedSize), &times);
-      item.data.reset();
+      // The bytes stay for a second try when the file could not be written.
+      if (!item.temporary.empty()) item.data.reset();
     }
   }
 }

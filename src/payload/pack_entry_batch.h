@@ -47,7 +47,7 @@ struct BatchEntry {
   EntryDataResult result = EntryDataResult::Ready;
   bool decode = false;  // `packed` holds a block still to be decoded
   std::string target;     // the file it becomes; Held and Ready: written beside it
-  std::string temporary;  // ... as this one, once whole
+  std::string temporary;  // ... as this one, once whole (else `data` stays)
 };
 
 class BatchWorkers {

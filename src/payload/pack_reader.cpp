@@ -355,6 +355,11 @@ bool FinishEntry(platform::FileHandle pack, BatchEntry& item, bool verified,
   } else if (result == DataResult::Ready && !item.temporary.empty()) {
     written = writer.Place(item.temporary, item.target);
     item.temporary.clear();
+  } else if (result == DataResult::Ready) {
+    // Written on a worker at the same time as others, the file may have
+    // met a disk that their temporary files filled: once more, alone.
+    const FileTimes times{entry.creationTime, entry.lastWriteTime};
+    written = writer.Write(item.target, BytesContent(item.data.get(), entry.unpackedSize), &times);
   }
   if (result == DataResult::Unreadable) {
     report->packUnreadable = true;
