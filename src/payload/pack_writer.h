@@ -4,12 +4,43 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "payload/block_encoder.h"
+#include "payload/byte_sink.h"
 
 namespace quorvel {
+
+// An entry's bytes as its `load` gives them, there for as long as the
+// object lives: in memory, or mapped from a file.
+class EntryBytes {
+ public:
+  virtual ~EntryBytes() = default;
+  virtual BlockInput Input() = 0;
+};
+
+class HeldBytes final : public EntryBytes {
+ public:
+  explicit HeldBytes(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  BlockInput Input() override { return {bytes_.data(), bytes_.size(), nullptr}; }
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
+// Where a large stored entry waits while the entries before it are not
+// written yet: written once, then copied into the pack once.
+class SpillFile : public ByteSink {
+ public:
+  virtual ~SpillFile() = default;
+  // Everything written, into `out`; false when either side failed.
+  virtual bool CopyTo(ByteSink* out) = 0;
+};
+
+// Stored forms up to this size wait in memory.
+constexpr size_t kHeldStoredBytes = size_t(4) << 20;
 
 struct PackWriterEntry {
   std::string name;  // backslash-separated; folder names end with "\"
@@ -19,8 +50,8 @@ struct PackWriterEntry {
   uint64_t lastWriteTime = 0;  // FILETIME
   // When set, the data comes from here instead of `data`, read on the
   // thread that encodes it (so that only the entries in flight are held);
-  // false with a message stops the pack.
-  std::function<bool(std::vector<uint8_t>* data, std::string* error)> load = nullptr;
+  // null with a message stops the pack.
+  std::function<std::unique_ptr<EntryBytes>(std::string* error)> load = nullptr;
   uint64_t loadSize = 0;  // what `load` will give, to start large entries first
   // Data that is compressed already: stored in raw runs without a search.
   bool precompressed = false;
@@ -38,10 +69,20 @@ struct PackWriteOptions {
   unsigned threads = 1;  // entries encoded at the same time; the bytes do not depend on it
   // Called in pack order on the calling thread as each entry is stored.
   std::function<void(size_t index)> stored;
+  // A fresh spill file for a stored entry that grows past kHeldStoredBytes
+  // before its turn (null with a message stops the pack); called on the
+  // encoding threads. Empty: such entries wait in memory.
+  std::function<std::unique_ptr<SpillFile>(std::string* error)> spill;
 };
 
-// The pack's bytes (to be written at `dataOffset` of its file). False when
-// an entry's `load` failed; `error` then says why.
+// The pack into `out`, which is at `dataOffset` of its file. An entry
+// whose turn it is goes straight into `out` as it is encoded; the others
+// wait in memory or in spill files. False when an entry's `load` or a
+// spill file failed (`error` says why) or `out` refused bytes.
+bool WritePack(const std::vector<PackWriterEntry>& entries, const PackWriteOptions& options,
+               ByteSink* out, std::string* error);
+
+// The same into memory.
 bool WritePack(const std::vector<PackWriterEntry>& entries, const PackWriteOptions& options,
                std::vector<uint8_t>* pack, std::string* error);
 

@@ -6,8 +6,12 @@
 // the end, so a failed run leaves no partial file.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "payload/byte_sink.h"
+#include "payload/pack_writer.h"
 
 namespace quorvel::pack {
 
@@ -33,9 +37,38 @@ std::string ExecutableDir();
 bool StderrIsTerminal();
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* data, std::string* error);
+// A file's bytes for the encoder, mapped, so that what the encoder has gone
+// past is let go of and a large file is never held whole; null with a
+// message when it cannot be read.
+std::unique_ptr<EntryBytes> MapFile(const std::string& path, std::string* error);
 // The parts one after another into `path`, through a temporary file beside it.
 bool WriteFileAtomically(const std::string& path, const std::vector<ByteSpan>& parts,
                          std::string* error);
+// A file written front to back into a temporary file beside `path`, which
+// Commit puts in its place; without Commit it is removed.
+class OutputFile final : public ByteSink {
+ public:
+  OutputFile() = default;
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  bool Open(const std::string& path, std::string* error);
+  bool Write(const uint8_t* data, size_t size) override;
+  uint64_t Written() const { return written_; }
+  // Why a write failed; empty while none did.
+  const std::string& Failure() const { return failure_; }
+  // False with a message when a write, the close or the renaming failed.
+  bool Commit(std::string* error);
+
+ private:
+  void Close();
+
+  std::string path_, temporary_;
+  intptr_t handle_ = -1;
+  uint64_t written_ = 0;
+  std::string failure_;  // of the first write that failed
+};
+bool RemoveFile(const std::string& path);
 // Creates a folder and its missing parents.
 bool MakeFolders(const std::string& path, std::string* error);
 bool IsFolder(const std::string& path);

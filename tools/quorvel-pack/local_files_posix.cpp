@@ -9,10 +9,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "file_time.h"
+#include "mapped_bytes.h"
 
 namespace quorvel::pack {
 namespace {
@@ -108,29 +110,81 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* data, std::str
   return true;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::vector<ByteSpan>& parts,
-                         std::string* error) {
-  std::string temporary = path + ".XXXXXX";
-  int fd = mkstemp(temporary.data());
+void Unmap(uint8_t* data, size_t size) { munmap(data, size); }
+
+size_t MappingPageSize() { return size_t(sysconf(_SC_PAGESIZE)); }
+
+void DropMappedPages(uint8_t* start, size_t size) { madvise(start, size, MADV_DONTNEED); }
+
+std::unique_ptr<EntryBytes> MapFile(const std::string& path, std::string* error) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info;
+  if (fd < 0 || fstat(fd, &info) != 0) {
+    *error = SystemError("cannot read", path);
+    if (fd >= 0) close(fd);
+    return nullptr;
+  }
+  const size_t size = size_t(info.st_size);
+  if (size == 0) {
+    close(fd);
+    return std::unique_ptr<EntryBytes>(new HeldBytes({}));
+  }
+  void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  if (data == MAP_FAILED) *error = SystemError("cannot read", path);
+  close(fd);
+  if (data == MAP_FAILED) return nullptr;
+  return MappedBytes(static_cast<uint8_t*>(data), size);
+}
+
+OutputFile::~OutputFile() {
+  if (handle_ < 0) return;
+  Close();
+  unlink(temporary_.c_str());
+}
+
+void OutputFile::Close() {
+  if (close(int(handle_)) != 0 && failure_.empty()) failure_ = SystemError("cannot write", temporary_);
+  handle_ = -1;
+}
+
+bool OutputFile::Open(const std::string& path, std::string* error) {
+  path_ = path;
+  temporary_ = path + ".XXXXXX";
+  int fd = mkstemp(temporary_.data());
   if (fd < 0) {
     *error = SystemError("cannot create a file beside", path);
     return false;
   }
-  bool ok = true;
-  for (const ByteSpan& part : parts) ok = ok && WriteAll(fd, part.data, part.size);
+  handle_ = fd;
+  return true;
+}
+
+bool OutputFile::Write(const uint8_t* data, size_t size) {
+  if (handle_ < 0 || !failure_.empty()) return false;
+  if (!WriteAll(int(handle_), data, size)) {
+    failure_ = SystemError("cannot write", temporary_);
+    return false;
+  }
+  written_ += size;
+  return true;
+}
+
+bool OutputFile::Commit(std::string* error) {
+  if (handle_ < 0) return false;
   // mkstemp makes the file private; the output is an ordinary file.
   mode_t mask = umask(0);
   umask(mask);
-  ok = ok && fchmod(fd, 0666 & ~mask) == 0;
-  ok = close(fd) == 0 && ok;
-  if (!ok) {
-    *error = SystemError("cannot write", temporary);
-  } else if (rename(temporary.c_str(), path.c_str()) != 0) {
-    *error = SystemError("cannot rename the output to", path);
-    ok = false;
+  if (failure_.empty() && fchmod(int(handle_), 0666 & ~mask) != 0) {
+    failure_ = SystemError("cannot write", temporary_);
   }
-  if (!ok) unlink(temporary.c_str());
-  return ok;
+  Close();
+  if (failure_.empty() && rename(temporary_.c_str(), path_.c_str()) != 0) {
+    failure_ = SystemError("cannot rename the output to", path_);
+  }
+  if (failure_.empty()) return true;
+  unlink(temporary_.c_str());
+  *error = failure_;
+  return false;
 }
 
 bool IsFolder(const std::string& path) {

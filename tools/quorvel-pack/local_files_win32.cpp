@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "mapped_bytes.h"
+
 namespace quorvel::pack {
 namespace {
 
@@ -135,8 +137,60 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* data, std::str
   return ok;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::vector<ByteSpan>& parts,
-                         std::string* error) {
+void Unmap(uint8_t* data, size_t) { UnmapViewOfFile(data); }
+
+size_t MappingPageSize() {
+  SYSTEM_INFO system;
+  GetSystemInfo(&system);
+  return system.dwPageSize;
+}
+
+// Unlocking pages that are not locked takes them out of the working set.
+void DropMappedPages(uint8_t* start, size_t size) { VirtualUnlock(start, size); }
+
+std::unique_ptr<EntryBytes> MapFile(const std::string& path, std::string* error) {
+  HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  LARGE_INTEGER size;
+  if (file == INVALID_HANDLE_VALUE || !GetFileSizeEx(file, &size)) {
+    *error = SystemError("cannot read", path);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    return nullptr;
+  }
+  if (size.QuadPart == 0) {
+    CloseHandle(file);
+    return std::unique_ptr<EntryBytes>(new HeldBytes({}));
+  }
+  // A 32-bit process cannot map what its address space does not hold.
+  void* view = nullptr;
+  if (uint64_t(size.QuadPart) <= SIZE_MAX) {
+    HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    if (mapping != nullptr) {
+      view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+      CloseHandle(mapping);
+    }
+  }
+  if (view == nullptr) *error = SystemError("cannot map", path);
+  CloseHandle(file);
+  if (view == nullptr) return nullptr;
+  return MappedBytes(static_cast<uint8_t*>(view), size_t(size.QuadPart));
+}
+
+OutputFile::~OutputFile() {
+  if (handle_ == -1) return;
+  Close();
+  DeleteFileW(Wide(temporary_).c_str());
+}
+
+void OutputFile::Close() {
+  if (!CloseHandle(reinterpret_cast<HANDLE>(handle_)) && failure_.empty()) {
+    failure_ = SystemError("cannot write", temporary_);
+  }
+  handle_ = -1;
+}
+
+bool OutputFile::Open(const std::string& path, std::string* error) {
+  path_ = path;
   const size_t slash = Slashed(path).rfind('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
   wchar_t temporary[MAX_PATH + 16];
@@ -144,19 +198,39 @@ bool WriteFileAtomically(const std::string& path, const std::vector<ByteSpan>& p
     *error = SystemError("cannot create a file beside", path);
     return false;
   }
+  temporary_ = Utf8(temporary);
   HANDLE file = CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  bool ok = file != INVALID_HANDLE_VALUE;
-  for (const ByteSpan& part : parts) ok = ok && WriteAll(file, part.data, part.size);
-  if (file != INVALID_HANDLE_VALUE) ok = CloseHandle(file) && ok;
-  if (!ok) {
-    *error = SystemError("cannot write", Utf8(temporary));
-  } else if (!MoveFileExW(temporary, Wide(path).c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    *error = SystemError("cannot rename the output to", path);
-    ok = false;
+  if (file == INVALID_HANDLE_VALUE) {
+    *error = SystemError("cannot write", temporary_);
+    DeleteFileW(temporary);
+    return false;
   }
-  if (!ok) DeleteFileW(temporary);
-  return ok;
+  handle_ = reinterpret_cast<intptr_t>(file);
+  return true;
+}
+
+bool OutputFile::Write(const uint8_t* data, size_t size) {
+  if (handle_ == -1 || !failure_.empty()) return false;
+  if (!WriteAll(reinterpret_cast<HANDLE>(handle_), data, size)) {
+    failure_ = SystemError("cannot write", temporary_);
+    return false;
+  }
+  written_ += size;
+  return true;
+}
+
+bool OutputFile::Commit(std::string* error) {
+  if (handle_ == -1) return false;
+  Close();
+  if (failure_.empty() &&
+      !MoveFileExW(Wide(temporary_).c_str(), Wide(path_).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    failure_ = SystemError("cannot rename the output to", path_);
+  }
+  if (failure_.empty()) return true;
+  DeleteFileW(Wide(temporary_).c_str());
+  *error = failure_;
+  return false;
 }
 
 std::string AbsolutePath(const std::string& path) {

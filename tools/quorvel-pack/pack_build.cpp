@@ -1,6 +1,8 @@
-// Builder: reads and checks the whole product first, packs it in memory and
-// writes the installer in one go at the end, so that bad input never leaves
-// a file behind.
+// Builder: reads and checks the whole product first, then packs it: the
+// inner pack into a temporary file, the installer into a temporary file
+// beside the output that takes the output's place at the end, so that bad
+// input never leaves a file behind. Files are mapped and blocks written out
+// as they are made: memory holds a few blocks in flight, whatever the size.
 #include "pack_build.h"
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include "payload/ascii_case.h"
 #include "payload/pack_writer.h"
 #include "product_folder.h"
+#include "spill_files.h"
 #include "uninstall_template.h"
 
 namespace quorvel::pack {
@@ -21,11 +24,17 @@ namespace {
 constexpr uint64_t kLargestInstaller = 0xFFFFFFFFull;
 constexpr const char* kUninstallerName = "Uninstall.exe";
 
+// A file of the product, read when its turn comes; setup.pck is read so too,
+// but the builder made it.
+bool IsProductFile(const PackWriterEntry& entry) {
+  return !entry.folder && entry.load && !entry.precompressed;
+}
+
 // The file after `index` that the pack goes on with, as the product folder
 // names it; empty after the last.
 std::string NextFileName(const std::vector<PackWriterEntry>& entries, size_t index, bool inner) {
   for (size_t i = index + 1; i < entries.size(); ++i) {
-    if (entries[i].folder || !entries[i].load) continue;
+    if (!IsProductFile(entries[i])) continue;
     std::string name = (inner ? "files/" : "") + entries[i].name;
     for (char& c : name) {
       if (c == '\\') c = '/';
@@ -53,13 +62,13 @@ std::vector<PackWriterEntry> SourceEntries(const std::vector<SourceItem>& items)
     if (!item.folder) {
       std::string path = item.hostPath;
       entry.loadSize = item.size;
-      entry.load = [path](std::vector<uint8_t>* data, std::string* error) {
-        if (!ReadWholeFile(path, data, error)) return false;
-        if (data->size() > kLargestInstaller) {
+      entry.load = [path](std::string* error) {
+        std::unique_ptr<EntryBytes> bytes = MapFile(path, error);
+        if (bytes && bytes->Input().size > kLargestInstaller) {
           *error = path + " is 4 GiB or larger; a pack holds files below 4 GiB";
-          return false;
+          bytes.reset();
         }
-        return true;
+        return bytes;
       };
     }
     entries.push_back(std::move(entry));
@@ -234,19 +243,30 @@ int RunBuild(const BuildRequest& request, const ToolEnvironment& environment, Co
   const std::vector<PackWriterEntry>* current = &inner;
   options.stored = [&](size_t index) {
     const PackWriterEntry& entry = (*current)[index];
-    if (entry.folder || !entry.load) return;
+    if (!IsProductFile(entry)) return;
     totals.filesDone += 1;
     totals.bytesDone += entry.loadSize;
     progress.FileStored(entry.loadSize, NextFileName(*current, index, current == &inner));
   };
   options.dataOffset = 0;
-  std::vector<uint8_t> innerPack;
-  if (!WritePack(inner, options, &innerPack, &error)) return Fail(console, error);
-  if (innerPack.size() > kLargestInstaller) {
+  TemporaryFolder temporary;
+  if (!temporary.Ok()) return Fail(console, "cannot create a temporary folder");
+  SpillFiles spills(temporary.Path());
+  options.spill = [&spills](std::string* error) { return spills.Create(error); };
+  const std::string innerPath = temporary.Path() + "/setup.pck";
+  OutputFile innerPack;
+  if (!innerPack.Open(innerPath, &error)) return Fail(console, error);
+  if (!WritePack(inner, options, &innerPack, &error)) {
+    return Fail(console, innerPack.Failure().empty() ? error : innerPack.Failure());
+  }
+  if (innerPack.Written() > kLargestInstaller) {
     return Fail(console, "setup.pck would be 4 GiB or larger");
   }
+  if (!innerPack.Commit(&error)) return Fail(console, error);
   inner.clear();
-  PackWriterEntry setupPck = GeneratedEntry("setup.pck", std::move(innerPack), product.newestTime);
+  PackWriterEntry setupPck = GeneratedEntry("setup.pck", {}, product.newestTime);
+  setupPck.load = [innerPath](std::string* error) { return MapFile(innerPath, error); };
+  setupPck.loadSize = innerPack.Written();
   // Its entries are compressed blocks already; a second search would find nothing.
   setupPck.precompressed = true;
   InsertByName(&outer, std::move(setupPck));
@@ -254,21 +274,21 @@ int RunBuild(const BuildRequest& request, const ToolEnvironment& environment, Co
   if (stub.size() > kLargestInstaller) return Fail(console, "the setup stub is 4 GiB or larger");
   options.dataOffset = uint32_t(stub.size());
   current = &outer;
-  std::vector<uint8_t> outerPack;
-  if (!WritePack(outer, options, &outerPack, &error)) return Fail(console, error);
-  uint64_t bytesOut = uint64_t(stub.size()) + outerPack.size();
+  OutputFile installer;
+  if (!installer.Open(request.outputPath, &error)) return Fail(console, error);
+  installer.Write(stub.data(), stub.size());
+  if (!WritePack(outer, options, &installer, &error)) {
+    return Fail(console, installer.Failure().empty() ? error : installer.Failure());
+  }
+  const uint64_t bytesOut = installer.Written();
   if (bytesOut > kLargestInstaller) {
     return Fail(console, "the installer would be 4 GiB or larger; pack positions are 32-bit");
   }
   progress.Clear();
-  if (!WriteFileAtomically(request.outputPath,
-                           {{stub.data(), stub.size()}, {outerPack.data(), outerPack.size()}},
-                           &error)) {
-    return Fail(console, error);
-  }
+  if (!installer.Commit(&error)) return Fail(console, error);
   double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  console.Out(Summary(request.outputPath, totals, stub.size(), outerPack.size(), seconds));
+  console.Out(Summary(request.outputPath, totals, stub.size(), bytesOut - stub.size(), seconds));
   if (noUninstaller) {
     console.Out("no Uninstall.exe was found (--uninstaller FILE.exe): the installed product "
                 "cannot be removed\n");

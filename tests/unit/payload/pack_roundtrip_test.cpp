@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "pack_test_files.h"
 #include "payload/block_decoder.h"
@@ -274,9 +277,8 @@ std::vector<PackWriterEntry> LoadedEntries() {
     Bytes data = entries[i].data;
     entries[i].data.clear();
     entries[i].loadSize = data.size();
-    entries[i].load = [data](Bytes* out, std::string*) {
-      *out = data;
-      return true;
+    entries[i].load = [data](std::string*) {
+      return std::unique_ptr<EntryBytes>(new HeldBytes(data));
     };
   }
   return entries;
@@ -305,9 +307,9 @@ TEST(PackWriterThreads, AFailingLoadStopsThePackWithItsMessage) {
     for (int i = 0; i < 30; ++i) {
       entries.push_back({"f" + std::to_string(i), false, Compressible(500 + i), 0, 0});
     }
-    entries[17].load = [](Bytes*, std::string* error) {
+    entries[17].load = [](std::string* error) {
       *error = "f17 vanished";
-      return false;
+      return std::unique_ptr<EntryBytes>();
     };
     PackWriteOptions options;
     options.threads = threads;
@@ -319,6 +321,74 @@ TEST(PackWriterThreads, AFailingLoadStopsThePackWithItsMessage) {
     EXPECT_EQ(error, "f17 vanished");
     EXPECT_EQ(stored, 17u) << "the entries before the failing one, and no other";
   }
+}
+
+// Spill files in memory, counted; the builder's are on disk.
+class CountedSpill final : public SpillFile {
+ public:
+  explicit CountedSpill(std::atomic<int>* made) { ++*made; }
+  bool Write(const uint8_t* data, size_t size) override {
+    bytes_.insert(bytes_.end(), data, data + size);
+    return true;
+  }
+  bool CopyTo(ByteSink* out) override { return out->Write(bytes_.data(), bytes_.size()); }
+
+ private:
+  Bytes bytes_;
+};
+
+// A small entry that is slow to load, until `spills` spill files were
+// asked for (or a generous wait ran out), then entries larger than what
+// waits in memory: stored without a search, which is fast.
+std::vector<PackWriterEntry> LargeEntriesBehindASlowOne(const std::atomic<int>* spills, int count) {
+  std::vector<PackWriterEntry> entries = {{"first.txt", false, {}, 0, 0}};
+  const Bytes first = BytesOf("first");
+  entries[0].loadSize = first.size();
+  entries[0].load = [spills, count, first](std::string*) {
+    for (int waited = 0; spills->load() < count && waited < 10000; ++waited) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return std::unique_ptr<EntryBytes>(new HeldBytes(first));
+  };
+  for (int i = 0; i < count; ++i) {
+    entries.push_back(
+        {"large" + std::to_string(i), false, Noise(kHeldStoredBytes + 1000, uint32_t(i)), 0, 0});
+    entries.back().precompressed = true;
+  }
+  return entries;
+}
+
+// While the slow entry loads, the large ones are not in their turn: they
+// wait in spill files, and the pack has the bytes of one written in order.
+TEST(PackWriterThreads, LargeEntriesWaitInSpillFilesForTheirTurn) {
+  std::atomic<int> spills{0};
+  std::vector<PackWriterEntry> entries = LargeEntriesBehindASlowOne(&spills, 3);
+  PackWriteOptions options;
+  options.threads = 4;
+  options.spill = [&spills](std::string*) {
+    return std::unique_ptr<SpillFile>(new CountedSpill(&spills));
+  };
+  Bytes pack;
+  std::string error;
+  ASSERT_TRUE(WritePack(entries, options, &pack, &error)) << error;
+  EXPECT_EQ(spills.load(), 3);
+  std::atomic<int> none{3};
+  EXPECT_EQ(pack, WritePack(LargeEntriesBehindASlowOne(&none, 3), {}));
+}
+
+TEST(PackWriterThreads, ASpillFileThatCannotBeMadeStopsThePackWithItsMessage) {
+  std::atomic<int> asked{0};
+  PackWriteOptions options;
+  options.threads = 2;
+  options.spill = [&asked](std::string* error) {
+    ++asked;
+    *error = "no room for a spill file";
+    return std::unique_ptr<SpillFile>();
+  };
+  Bytes pack;
+  std::string error;
+  EXPECT_FALSE(WritePack(LargeEntriesBehindASlowOne(&asked, 1), options, &pack, &error));
+  EXPECT_EQ(error, "no room for a spill file");
 }
 
 // setup.pck inside the outer pack: stored in raw runs, still a checked block.
