@@ -415,8 +415,9 @@ bool EncodeBlock(const BlockInput& input, const BlockEncodeOptions& options, Byt
   while (pos < input.size) {
     if (tokens.empty()) parser->ParseSome(pos + kStretchBytes, kStretchTokens, &tokens);
     if (search) {
-      tokens = ResolveRepeats(UseRawRuns(tokens, input.data, pos, survey.mode), input.data, pos,
-                              &lastDistance);
+      // One pass after the other: two copies of a stretch's tokens at most.
+      tokens = UseRawRuns(tokens, input.data, pos, survey.mode);
+      tokens = ResolveRepeats(tokens, input.data, pos, &lastDistance);
     }
     uint32_t width = ChooseIndexWidth(tokens, indexWidth);
     if (width != indexWidth) {
