@@ -10,7 +10,7 @@
 #include <new>
 
 #include "payload/block_decoder.h"
-#include "payload/pack_entry_batch.h"
+#include "payload/pack_entry_workers.h"
 #include "payload/pack_format.h"
 #include "payload/pack_locator.h"
 #include "payload/pack_streamed_entry.h"
@@ -224,7 +224,7 @@ int PackReader::Open(const std::string& packPath, PackProgressCallback callback)
 
 namespace {
 
-using Plan = BatchEntry::Plan;
+using Plan = ReadEntry::Plan;
 
 // Where an extraction is: the next entry to read and the pack's position.
 struct ReadPosition {
@@ -245,99 +245,87 @@ bool IsStreamed(const PackEntry& entry, const StreamLimits& limits) {
   return entry.unpackedSize > limits.largestHeld || entry.packedSize > limits.largestHeld;
 }
 
-// What becomes of `entry`; folders (the entry's own, or a file's) are made here.
+// What becomes of `entry`; the folder of a file the workers write is made
+// here, the others' folders when they are put in place, so that a pack cut
+// short makes nothing beyond the cut.
 Plan PlanFor(const PackEntry& entry, const StreamLimits& limits, ExtractTarget* target) {
   const std::string path = target->folder + entry.name;
   if (LeavesTargetFolder(entry.name)) return Plan::Unsafe;
-  if (entry.type == format::kEntryFolder) {
-    return platform::IsFolder(path) || CreateFoldersAbove(path) ? Plan::FolderMade
-                                                                : Plan::FolderFailed;
-  }
+  if (entry.type == format::kEntryFolder) return Plan::Folder;
   if (entry.type != format::kEntryFile ||
       (IsProtected(entry.name, target->noCopy) && platform::FindEntryExists(path))) {
     return Plan::Skipped;
   }
+  if (IsStreamed(entry, limits)) return Plan::Streamed;
+  // The workers write beside the target: its folder must be there first.
   target->folders.MakeAbove(path);
-  return IsStreamed(entry, limits) ? Plan::Streamed : Plan::Held;
+  return Plan::Held;
 }
 
-// A stretch holds at most this many entries, so that progress keeps coming.
-constexpr size_t kStretchEntries = 1024;
+// Memory an entry takes from its reading until it is in place.
+uint64_t HeldBytes(const PackEntry& entry, const StreamLimits& limits) {
+  if (entry.type != format::kEntryFile || IsStreamed(entry, limits)) return 0;
+  return ConsumedBytes(entry) + (IsRaw(entry) ? 0 : entry.unpackedSize);
+}
 
-// Reads the next stretch of entries into `stretch`: at least one, and as
-// many more as `budget` bytes of packed and unpacked data hold, up to a
-// streamed entry (which comes alone). False when an entry's data could not
-// be read: it ends the stretch, and nothing more is read.
-bool ReadStretch(platform::FileHandle pack, const std::vector<PackEntry>& entries, bool verified,
-                 const StreamLimits& limits, ExtractTarget* target, ReadPosition* at,
-                 std::vector<BatchEntry>* stretch) {
-  stretch->clear();
-  uint64_t held = 0;
-  for (; at->next < entries.size() && stretch->size() < kStretchEntries; ++at->next) {
-    const PackEntry& entry = entries[at->next];
-    const bool holds = entry.type == format::kEntryFile && !IsStreamed(entry, limits);
-    const uint64_t bytes =
-        !holds ? 0 : ConsumedBytes(entry) + (IsRaw(entry) ? 0 : entry.unpackedSize);
-    if (!stretch->empty() && ((!holds && entry.type == format::kEntryFile) ||
-                              held + bytes > limits.largestHeld)) {
-      break;
-    }
-    stretch->emplace_back();
-    BatchEntry& item = stretch->back();
-    item.entry = &entry;
-    item.position = at->data;
-    at->data += ConsumedBytes(entry);
-    item.plan = PlanFor(entry, limits, target);
-    if (item.plan == Plan::Streamed || item.plan == Plan::Held) {
-      item.target = target->folder + entry.name;
-    }
-    if (item.plan == Plan::Streamed) {
-      ++at->next;
-      break;
-    }
-    if (item.plan != Plan::Held) continue;
-    if (entry.unpackedSize == 0) continue;
-    if (verified && IsRaw(entry)) {
-      item.result = EntryDataResult::Damaged;
-      continue;
-    }
-    held += bytes;
-    item.packed = AllocateEntryBuffer(entry.packedSize);
-    if (!item.packed) {
-      item.result = EntryDataResult::NoMemory;
-      continue;
-    }
-    if ((at->file != item.position && !platform::SeekFile(pack, item.position)) ||
-        !platform::ReadExact(pack, item.packed.get(), entry.packedSize)) {
-      at->file = UINT64_MAX;
-      item.result = EntryDataResult::Unreadable;
-      item.packed.reset();
-      ++at->next;
-      return false;
-    }
-    at->file = item.position + entry.packedSize;
-    if (IsRaw(entry)) {
-      item.data = std::move(item.packed);
-    } else {
-      item.decode = true;
-    }
+// Reads the next entry into `item`: its plan, and for a file the workers
+// write, its data. False when the data could not be read: nothing more is
+// read then.
+bool ReadNextEntry(platform::FileHandle pack, const std::vector<PackEntry>& entries, bool verified,
+                   const StreamLimits& limits, ExtractTarget* target, ReadPosition* at,
+                   ReadEntry* item) {
+  const PackEntry& entry = entries[at->next++];
+  item->entry = &entry;
+  item->position = at->data;
+  at->data += ConsumedBytes(entry);
+  item->plan = PlanFor(entry, limits, target);
+  if (item->plan == Plan::Streamed || item->plan == Plan::Held) {
+    item->target = target->folder + entry.name;
+  }
+  if (item->plan != Plan::Held || entry.unpackedSize == 0) return true;
+  if (verified && IsRaw(entry)) {
+    item->result = EntryDataResult::Damaged;
+    return true;
+  }
+  item->heldBytes = HeldBytes(entry, limits);
+  item->packed = AllocateEntryBuffer(entry.packedSize);
+  if (!item->packed) {
+    item->result = EntryDataResult::NoMemory;
+    return true;
+  }
+  if ((at->file != item->position && !platform::SeekFile(pack, item->position)) ||
+      !platform::ReadExact(pack, item->packed.get(), entry.packedSize)) {
+    at->file = UINT64_MAX;
+    item->result = EntryDataResult::Unreadable;
+    item->packed.reset();
+    return false;
+  }
+  at->file = item->position + entry.packedSize;
+  if (IsRaw(entry)) {
+    item->data = std::move(item->packed);
+  } else {
+    item->decode = true;
   }
   return true;
 }
 
-// Puts one entry of a written stretch in place (a streamed one is written
-// here and now) and reports it. False when the pack could not be read.
-bool FinishEntry(platform::FileHandle pack, BatchEntry& item, bool verified,
-                 const StreamLimits& limits, const FileWriter& writer, ExtractReport* report) {
+// Puts one entry in place (a streamed one is written here and now) and
+// reports it. False when the pack could not be read.
+bool FinishEntry(platform::FileHandle pack, ReadEntry& item, bool verified,
+                 const StreamLimits& limits, const FileWriter& writer, ExtractTarget* target,
+                 ExtractReport* report) {
   const PackEntry& entry = *item.entry;
   switch (item.plan) {
     case Plan::Unsafe:
       report->unsafe.push_back(entry.name);
       return true;
-    case Plan::FolderFailed:
-      report->unwritten.push_back(entry.name);
+    case Plan::Folder: {
+      const std::string path = target->folder + entry.name;
+      if (!platform::IsFolder(path) && !CreateFoldersAbove(path)) {
+        report->unwritten.push_back(entry.name);
+      }
       return true;
-    case Plan::FolderMade:
+    }
     case Plan::Skipped:
       return true;
     case Plan::Streamed:
@@ -347,6 +335,7 @@ bool FinishEntry(platform::FileHandle pack, BatchEntry& item, bool verified,
   bool written = false;
   DataResult result = item.result;
   if (item.plan == Plan::Streamed) {
+    target->folders.MakeAbove(item.target);
     const FileTimes times{entry.creationTime, entry.lastWriteTime};
     result = platform::SeekFile(pack, item.position)
                  ? WriteStreamedEntry(pack, entry, verified, limits, item.target, writer, &times,
@@ -373,13 +362,10 @@ bool FinishEntry(platform::FileHandle pack, BatchEntry& item, bool verified,
   return true;
 }
 
-// Temporary files of a stretch that was not put in place.
-void RemoveTemporaries(std::vector<BatchEntry>* stretch) {
-  for (BatchEntry& item : *stretch) {
-    if (!item.temporary.empty()) platform::DeleteOneFile(item.temporary);
-  }
-  stretch->clear();
-}
+// At most this many entries are read ahead of the one being put in place,
+// whatever their size, so that the folders and temporary files made ahead
+// stay near.
+constexpr size_t kReadAhead = 1024;
 
 unsigned WorkingThreads(unsigned wanted) {
   return wanted > 0 ? wanted : platform::ProcessorCount();
@@ -387,10 +373,12 @@ unsigned WorkingThreads(unsigned wanted) {
 
 }  // namespace
 
-// Entries are read a stretch at a time; while the threads decode and write
-// the next stretch, this one puts the previous one in place, entry by entry
-// in directory order, so that replacements, reports and progress come in
-// that order.
+// Entries are read ahead in directory order, as far as the memory budget
+// (four times `largestHeld`: the largest files, decoded and written by one
+// worker each, must start early to end in time) allows, and handed to the
+// workers; this thread puts
+// them in place one by one in the same order, so that replacements,
+// reports and progress come in that order.
 ExtractReport PackReader::ExtractAll(const std::string& targetFolder,
                                      const std::string& noCopyList, const FileWriter& writer) {
   ExtractReport report;
@@ -405,34 +393,48 @@ ExtractReport PackReader::ExtractAll(const std::string& targetFolder,
     report.packUnreadable = true;
     return report;
   }
+  std::vector<ReadEntry> items(entries_.size());
+  EntryWorkers workers(WorkingThreads(threads_), verifiedBlocks_, entries_.size());
   ReadPosition at;
   at.data = at.file = dataOffset_;
-  BatchWorkers workers(WorkingThreads(threads_), verifiedBlocks_);
-  std::vector<BatchEntry> current, ahead;
-  bool readable = ReadStretch(pack, entries_, verifiedBlocks_, limits_, &target, &at, &current);
-  workers.Start(&current);
-  workers.Finish();
-  bool going = true;
-  while (going && !current.empty()) {
-    if (readable) {
-      readable = ReadStretch(pack, entries_, verifiedBlocks_, limits_, &target, &at, &ahead);
-      workers.Start(&ahead);
+  const uint64_t budget = 4 * uint64_t(limits_.largestHeld);
+  uint64_t held = 0;
+  bool readable = true;
+  // Nothing is read beyond a streamed entry before it is written: whether
+  // its data is all there is known only then.
+  bool streamedAhead = false;
+  size_t placed = 0;
+  for (; placed < items.size(); ++placed) {
+    while (readable && !streamedAhead && at.next < items.size() && at.next - placed < kReadAhead &&
+           (at.next == placed || held + HeldBytes(entries_[at.next], limits_) <= budget)) {
+      ReadEntry& item = items[at.next];
+      readable = ReadNextEntry(pack, entries_, verifiedBlocks_, limits_, &target, &at, &item);
+      held += item.heldBytes;
+      streamedAhead = item.plan == Plan::Streamed;
+      workers.HandOver(&item);
     }
-    for (BatchEntry& item : current) {
-      current_ = item.entry;
-      if (item.plan == Plan::Streamed) at.file = UINT64_MAX;
-      going = FinishEntry(pack, item, verifiedBlocks_, limits_, writer, &report);
-      if (!going) break;
-      if (callback_ != nullptr) {
-        callback_();
-        platform::DrainEvents();
-      }
+    if (placed == at.next) break;
+    ReadEntry& item = items[placed];
+    workers.WaitUntilDone(item);
+    current_ = item.entry;
+    if (item.plan == Plan::Streamed) {
+      at.file = UINT64_MAX;
+      streamedAhead = false;
     }
-    workers.Finish();
-    RemoveTemporaries(&current);
-    std::swap(current, ahead);
+    const bool going = FinishEntry(pack, item, verifiedBlocks_, limits_, writer, &target, &report);
+    held -= item.heldBytes;
+    item.data.reset();
+    if (!going) break;
+    if (callback_ != nullptr) {
+      callback_();
+      platform::DrainEvents();
+    }
   }
-  RemoveTemporaries(&current);
+  // What was read ahead of a stop is not put in place.
+  for (size_t i = placed; i < at.next; ++i) {
+    workers.WaitUntilDone(items[i]);
+    if (!items[i].temporary.empty()) platform::DeleteOneFile(items[i].temporary);
+  }
   current_ = nullptr;
   platform::CloseFile(pack);
   return report;

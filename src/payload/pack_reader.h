@@ -47,11 +47,11 @@ class PackReader {
   void RequireVerifiedBlocks() { verifiedBlocks_ = true; }
   // Which entries are decoded straight into their files, and through how
   // much memory (smaller limits in tests).
-  // Entries are read a stretch of at most `largestHeld` bytes at a time and
-  // decoded while the stretch before is written: two stretches, about
-  // 2 * largestHeld bytes, are held at most.
+  // Entries held in memory are read ahead, decoded and written while
+  // earlier ones are put in place, as far as 4 * largestHeld bytes of them
+  // (or one entry) allow.
   void SetStreamLimits(const StreamLimits& limits) { limits_ = limits; }
-  // How many threads decode and write a stretch; 0 (the default): one per
+  // How many threads decode and write entries; 0 (the default): one per
   // processor.
   void SetWorkingThreads(unsigned threads) { threads_ = threads; }
   uint64_t TotalSize() const { return total_; }

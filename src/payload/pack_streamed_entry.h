@@ -20,9 +20,9 @@ enum class EntryDataResult { Ready, Damaged, Unreadable, NoMemory };
 // Entries above `largestHeld` bytes are streamed, through a block buffer
 // of `inputBytes` and an output window of `windowBytes`: an entry held in
 // memory takes its packed and its unpacked bytes, a streamed one about the
-// window. The reader holds two stretches of entries (one written, one
-// decoded), each of at most `largestHeld` bytes or one entry, so the
-// installer needs about 64 MiB whatever the pack.
+// window. The reader holds the entries it has read ahead up to four times
+// `largestHeld` bytes (or one entry), so the installer needs about 100 MiB
+// at most, whatever the pack.
 struct StreamLimits {
   uint32_t largestHeld = 16u << 20;
   size_t inputBytes = 1u << 20;

@@ -1,6 +1,7 @@
 // Win32 platform layer, threads: CreateThread, waited for with
-// WaitForSingleObject. The stub's runtime takes its memory from the C
-// library's allocator, which is safe on several threads.
+// WaitForSingleObject; counters are semaphores. The stub's runtime takes
+// its memory from the C library's allocator, which is safe on several
+// threads.
 #include <windows.h>
 
 #include "platform/threads.h"
@@ -32,7 +33,7 @@ unsigned ProcessorCount() {
 
 ThreadHandle StartThread(void (*run)(void* context), void* context) {
   Start* start = new Start{run, context};
-  // A small stack: the work is a decoder's loop, with nothing deep on it.
+  // A small stack: the work is a decoder's loop and a file's writing.
   HANDLE thread = CreateThread(nullptr, 64 * 1024, ThreadMain, start,
                                STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
   if (thread == nullptr) delete start;
@@ -42,6 +43,18 @@ ThreadHandle StartThread(void (*run)(void* context), void* context) {
 void JoinThread(ThreadHandle thread) {
   WaitForSingleObject(thread, INFINITE);
   CloseHandle(thread);
+}
+
+CounterHandle NewCounter() { return CreateSemaphoreA(nullptr, 0, MAXLONG, nullptr); }
+
+void AddToCounter(CounterHandle counter, unsigned amount) {
+  ReleaseSemaphore(counter, LONG(amount), nullptr);
+}
+
+void TakeFromCounter(CounterHandle counter) { WaitForSingleObject(counter, INFINITE); }
+
+void DeleteCounter(CounterHandle counter) {
+  if (counter != nullptr) CloseHandle(counter);
 }
 
 }  // namespace quorvel::platform

@@ -1,8 +1,9 @@
-// Payload tests: extraction that decodes a stretch of entries on several
-// threads while it writes the stretch before. Whatever the threads and the
-// size of a stretch, every file gets its own bytes, the progress and the
-// reports come in directory order, and a pack cut short after its opening
-// writes everything before the cut and nothing after it.
+// Payload tests: extraction whose workers decode and write entries read
+// ahead while earlier ones are put in place. Whatever the threads and the
+// memory for reading ahead, every file gets its own bytes, the progress and
+// the reports come in directory order, no temporary file stays, and a pack
+// cut short after its opening writes everything before the cut and nothing
+// after it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -20,9 +21,9 @@ using testing::ReadWholeFile;
 using testing::ScratchFolder;
 using testing::WriteWholeFile;
 
-// Entries of many sizes, so that a stretch ends at every kind of entry:
-// compressible text and noise (stored raw by SmallerOfBoth), empty files,
-// folders, and files larger than a small stretch holds (streamed).
+// Entries of many sizes, so that reading ahead stops at every kind of
+// entry: compressible text and noise (stored raw by SmallerOfBoth), empty
+// files, folders, and files larger than a small budget holds (streamed).
 std::vector<PackWriterEntry> ManyEntries() {
   std::vector<PackWriterEntry> entries;
   uint32_t seed = 1;
@@ -45,12 +46,12 @@ std::vector<std::string> g_progress;
 const PackReader* g_reader = nullptr;
 void RecordProgress() { g_progress.push_back(g_reader->CurrentEntry()->name); }
 
-struct StretchCase {
+struct WorkersCase {
   unsigned threads;
-  uint32_t largestHeld;  // also the most a stretch holds
+  uint32_t largestHeld;  // also half the memory for reading ahead
 };
 
-class PackStretchTest : public ::testing::TestWithParam<StretchCase> {
+class PackWorkersTest : public ::testing::TestWithParam<WorkersCase> {
  protected:
   void SetUp() override {
     PackWriteOptions options;
@@ -90,7 +91,7 @@ class PackStretchTest : public ::testing::TestWithParam<StretchCase> {
   ScratchFolder scratch_;
 };
 
-TEST_P(PackStretchTest, EveryEntryIsWrittenWithItsBytesInDirectoryOrder) {
+TEST_P(PackWorkersTest, EveryEntryIsWrittenWithItsBytesInDirectoryOrder) {
   EXPECT_TRUE(Extract().Clean());
   ASSERT_EQ(g_progress.size(), entries_.size());
   for (size_t i = 0; i < entries_.size(); ++i) {
@@ -100,7 +101,7 @@ TEST_P(PackStretchTest, EveryEntryIsWrittenWithItsBytesInDirectoryOrder) {
   ExpectNoTemporaries();
 }
 
-TEST_P(PackStretchTest, PackCutShortWritesWhatComesBeforeTheCutOnly) {
+TEST_P(PackWorkersTest, PackCutShortWritesWhatComesBeforeTheCutOnly) {
   Bytes pack;
   ASSERT_TRUE(ReadWholeFile(PackPath(), &pack));
   PackReader probe;
@@ -124,10 +125,10 @@ TEST_P(PackStretchTest, PackCutShortWritesWhatComesBeforeTheCutOnly) {
   ExpectNoTemporaries();
 }
 
-INSTANTIATE_TEST_SUITE_P(ThreadsAndStretches, PackStretchTest,
-                         ::testing::Values(StretchCase{1, 16u << 20}, StretchCase{4, 16u << 20},
-                                           StretchCase{3, 5000}, StretchCase{8, 5000},
-                                           StretchCase{8, 1}));
+INSTANTIATE_TEST_SUITE_P(ThreadsAndBudgets, PackWorkersTest,
+                         ::testing::Values(WorkersCase{1, 16u << 20}, WorkersCase{4, 16u << 20},
+                                           WorkersCase{3, 5000}, WorkersCase{8, 5000},
+                                           WorkersCase{8, 1}));
 
 }  // namespace
 }  // namespace quorvel
