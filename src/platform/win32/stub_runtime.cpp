@@ -5,9 +5,17 @@
 // than it can hold, ends the process, as the library itself does when it is
 // built without exceptions. Code that may ask for a file-sized buffer asks
 // platform::CanAllocate first.
+// It is also the programs' entry point, in place of the C runtime's start-up
+// (argument vector, stdio modes, TLS callbacks, floating-point set-up, the
+// registration of unwind tables: about 10 KB that neither program uses): the
+// static constructors run, then the program between PrepareProcess and
+// EndProcess, which ends the process without running destructors, as before.
 #include <cstdlib>
 #include <new>
 #include <string>
+
+#include "platform/system.h"
+#include "platform/win32/stub_entry.h"
 
 namespace {
 [[noreturn]] void OutOfMemory() { std::abort(); }
@@ -49,3 +57,36 @@ void __throw_bad_function_call() { std::abort(); }
 template class std::__cxx11::basic_string<char>;
 template std::string std::operator+(const char*, const std::string&);
 template std::string std::operator+(char, const std::string&);
+
+// The linker's table of static constructors: -1, the constructors, 0. They run
+// last to first, as the C runtime runs them.
+extern "C" void (*__CTOR_LIST__[])();
+
+namespace {
+void RunStaticConstructors() {
+  std::size_t count = 0;
+  while (__CTOR_LIST__[count + 1] != nullptr) ++count;
+  for (; count > 0; --count) __CTOR_LIST__[count]();
+}
+}  // namespace
+
+// Static destructors are registered here, and nothing keeps them: the process
+// ends with ExitProcess (EndProcess), which never ran them.
+extern "C" int atexit(void (*)()) { return 0; }
+
+// The C runtime's fix-up of data imported from DLLs (mingw's pseudo-relocations),
+// which the linker asks for. The programs import no data, so the linker's list
+// of fix-ups is empty; should it ever not be, the start stops here rather than
+// run with addresses left unfixed.
+extern "C" char __RUNTIME_PSEUDO_RELOC_LIST__[], __RUNTIME_PSEUDO_RELOC_LIST_END__[];
+extern "C" void _pei386_runtime_relocator() {
+  if (__RUNTIME_PSEUDO_RELOC_LIST__ + 0 != __RUNTIME_PSEUDO_RELOC_LIST_END__ + 0) std::abort();
+}
+
+// The entry point named to the linker (-e); Windows passes nothing it needs.
+extern "C" [[noreturn]] void __stdcall ProgramEntry() {
+  _pei386_runtime_relocator();
+  RunStaticConstructors();
+  quorvel::platform::PrepareProcess();
+  quorvel::platform::EndProcess(quorvel::win32::RunProgram());
+}

@@ -1,12 +1,6 @@
-// Uninstall.exe's entry point: prepare the process, run the uninstaller,
-// end the process with the run's exit code.
-#include <windows.h>
-
-#include "platform/system.h"
+// Uninstall.exe's program: the uninstaller's run, between the process's
+// preparation and its end (stub_runtime.cpp).
+#include "platform/win32/stub_entry.h"
 #include "uninstaller/uninstaller_entry.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  quorvel::platform::PrepareProcess();
-  int code = quorvel::RunUninstaller();
-  quorvel::platform::EndProcess(code);
-}
+int quorvel::win32::RunProgram() { return quorvel::RunUninstaller(); }

@@ -1,12 +1,6 @@
-// The setup stub's entry point: prepare the process, run the installer,
-// end the process with the run's exit code.
-#include <windows.h>
-
+// The setup stub's program: the installer's run, between the process's
+// preparation and its end (stub_runtime.cpp).
 #include "driver/entry.h"
-#include "platform/system.h"
+#include "platform/win32/stub_entry.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  quorvel::platform::PrepareProcess();
-  int code = quorvel::RunSetup();
-  quorvel::platform::EndProcess(code);
-}
+int quorvel::win32::RunProgram() { return quorvel::RunSetup(); }
