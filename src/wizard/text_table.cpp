@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "state/setup_state.h"
 #include "payload/ini_document.h"
@@ -66,40 +65,14 @@ void LoadTexts(const std::string& extractDir, const std::string& languageList) {
   textsFilled = true;
 }
 
-namespace {
-
-// Rows of a group are contiguous: a lookup compares at most the ten group
-// names and then the keys of one group, as whole strings (length first).
-struct GroupSpan {
-  std::string name;
-  size_t first, end;
-};
-
-struct TextIndex {
-  std::vector<GroupSpan> groups;
-  std::string keys[kTextCount];
-  TextIndex() {
-    for (size_t i = 0; i < kTextCount; ++i) {
-      keys[i] = kTextRows[i].key;
-      if (groups.empty() || groups.back().name != kTextRows[i].group) groups.push_back({kTextRows[i].group, i, i});
-      groups.back().end = i + 1;
-    }
-  }
-};
-
-}  // namespace
-
+// The table's 71 rows are compared in place: one lookup costs less than the
+// copies of the keys an index would keep.
 const std::string& GetText(const std::string& group, const std::string& key) {
   static const std::string kNoText;
-  static const TextIndex index;
   // A caller that runs before the table is loaded still sees the defaults.
   if (!textsFilled) ResetTexts();
-  for (const GroupSpan& span : index.groups) {
-    if (span.name != group) continue;
-    for (size_t i = span.first; i < span.end; ++i) {
-      if (index.keys[i] == key) return theTexts[i];
-    }
-    break;
+  for (size_t i = 0; i < kTextCount; ++i) {
+    if (key == kTextRows[i].key && group == kTextRows[i].group) return theTexts[i];
   }
   return kNoText;
 }
