@@ -5,9 +5,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <deque>
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/form.h"
@@ -27,6 +26,7 @@ constexpr int kBasePixelsPerInch = 96;
 constexpr uint64_t kProgressRangeLimit = 0x3FFFFFFF;
 
 struct Control {
+  int id = 0;
   HWND window = nullptr;
   ControlKind kind;
   bool white = false;
@@ -41,9 +41,11 @@ struct FormState {
   HFONT defaultFont = nullptr;
   bool ownsDefaultFont = false;
   HBRUSH whiteBrush = nullptr;
-  std::map<int, Control> controls;
-  std::map<HWND, int> ids;
-  std::deque<FormEvent> events;
+  // A form has a few dozen controls: lists searched in order serve as well
+  // as ordered maps, without the maps' code in the stub.
+  std::vector<Control> controls;        // one per id
+  std::vector<std::pair<HWND, int>> ids;  // every window made for an id
+  std::vector<FormEvent> events;  // oldest first; a few at a time
   int progressShift = 0;
   HWND hoveredLink = nullptr;
   bool closed = false;
@@ -59,17 +61,31 @@ int Scale(const FormState& state, int value) {
   return MulDiv(value, state.pixelsPerInch, kBasePixelsPerInch);
 }
 
+Control* ControlOfId(FormState* state, int id) {
+  for (Control& control : state->controls) {
+    if (control.id == id) return &control;
+  }
+  return nullptr;
+}
+
 HWND WindowOf(FormHandle form, int id) {
   FormState* state = StateOf(form);
   if (state == nullptr) return nullptr;
-  auto found = state->controls.find(id);
-  return found == state->controls.end() ? nullptr : found->second.window;
+  const Control* control = ControlOfId(state, id);
+  return control == nullptr ? nullptr : control->window;
+}
+
+// The id a window of the form was made for; null for any other window.
+const int* IdOfWindow(const FormState* state, HWND window) {
+  for (const auto& [made, id] : state->ids) {
+    if (made == window) return &id;
+  }
+  return nullptr;
 }
 
 const Control* ControlOfWindow(FormState* state, HWND window) {
-  auto id = state->ids.find(window);
-  if (id == state->ids.end()) return nullptr;
-  return &state->controls[id->second];
+  const int* id = IdOfWindow(state, window);
+  return id == nullptr ? nullptr : ControlOfId(state, *id);
 }
 
 int ScreenPixelsPerInch() {
@@ -179,7 +195,7 @@ bool HandleControlMessage(FormState* state, UINT message, WPARAM wParam, LPARAM 
       HWND control = reinterpret_cast<HWND>(lParam);
       const Control* item = control != nullptr ? ControlOfWindow(state, control) : nullptr;
       if (item == nullptr) return false;
-      const int id = state->ids[control];
+      const int id = *IdOfWindow(state, control);
       const int code = HIWORD(wParam);
       if (code == BN_CLICKED &&
           (item->kind == ControlKind::PushButton || item->kind == ControlKind::RadioButton ||
@@ -266,7 +282,7 @@ LRESULT CALLBACK LinkProc(HWND link, UINT message, WPARAM wParam, LPARAM lParam)
         RECT client;
         POINT point = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
         if (GetClientRect(link, &client) && PtInRect(&client, point))
-          Queue(state, FormEventKind::Click, state->ids[link]);
+          if (const int* id = IdOfWindow(state, link)) Queue(state, FormEventKind::Click, *id);
         break;
       }
       case WM_NCDESTROY:
@@ -393,8 +409,13 @@ bool AddControl(FormHandle form, const ControlSpec& spec) {
       Scale(*state, spec.rect.height), parent,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), GetModuleHandleA(nullptr), nullptr);
   if (control == nullptr) return false;
-  state->controls[spec.id] = Control{control, spec.kind, spec.white, spec.colourRegistered, Image{}};
-  state->ids[control] = spec.id;
+  Control made{spec.id, control, spec.kind, spec.white, spec.colourRegistered, Image{}};
+  if (Control* existing = ControlOfId(state, spec.id)) {
+    *existing = std::move(made);
+  } else {
+    state->controls.push_back(std::move(made));
+  }
+  state->ids.emplace_back(control, spec.id);
 
   HFONT font = spec.font > 0 && spec.font <= static_cast<int>(state->fonts.size())
                    ? state->fonts[spec.font - 1]
@@ -434,7 +455,7 @@ void CloseForm(FormHandle form) {
   FormState* state = StateOf(form);
   if (state == nullptr) return;
   if (state->window != nullptr && !state->closed) DestroyWindow(state->window);
-  for (auto& [id, control] : state->controls) {
+  for (Control& control : state->controls) {
     if (!control.scaledImage.Empty()) ReleaseImage(control.scaledImage);
   }
   for (HFONT font : state->fonts) DeleteObject(font);
@@ -513,7 +534,7 @@ void SetControlImage(FormHandle form, int id, const Image& image) {
   FormState* state = StateOf(form);
   HWND control = WindowOf(form, id);
   if (control == nullptr || image.Empty()) return;
-  Control& item = state->controls[id];
+  Control& item = *ControlOfId(state, id);
   Image shown = image;
   Image scaled;
   if (state->pixelsPerInch != kBasePixelsPerInch) scaled = ScaledImage(*state, image);
@@ -564,7 +585,7 @@ FormEvent WaitForFormEvent(FormHandle form) {
     DispatchMessageA(&message);
   }
   FormEvent event = state->events.front();
-  state->events.pop_front();
+  state->events.erase(state->events.begin());
   return event;
 }
 
