@@ -31,8 +31,7 @@ class BlockBitWriter {
   // Gamma code of value >= 2: the bits below the leading one, each followed
   // by a continuation bit that is 0 after the last.
   void PutGamma(uint32_t value) {
-    int top = 31;
-    while (!(value >> top)) --top;
+    int top = 31 - __builtin_clz(value);
     for (int bit = top - 1; bit >= 0; --bit) {
       PutBit((value >> bit) & 1);
       PutBit(bit > 0 ? 1 : 0);

@@ -11,6 +11,7 @@
 #include "payload/block_optimal_parser.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "payload/block_match_finder.h"
 #include "payload/block_tree_match_finder.h"
@@ -23,40 +24,72 @@ namespace costs = block_costs;
 constexpr size_t kWindow = 4096;
 constexpr uint32_t kMaxLength = 1u << 20;
 constexpr size_t kMaxMatches = 64;
+constexpr uint32_t kUnreached = UINT32_MAX / 2;
+constexpr uint32_t kMaxNiceLength = 4096;
+// An arrival this much dearer than a node's cheapest is not kept for its
+// last distance: a repeat seldom wins back more (a wider margin made the
+// corpus no smaller, and costs time).
+constexpr uint32_t kMargin = 24;
 
-struct Arrival {
-  uint32_t price;         // bits from the window's start
-  uint32_t lastDistance;  // after the token
-  uint32_t from;          // node the token starts at
-  uint32_t fromState;     // which arrival of that node
-  BlockToken token;       // the code that arrives here
+// A position's arrivals, one cache line: place i holds the cheapest
+// arrival found so far with last distance lastDistance[i]. Free places have
+// last distance 0, which no code leaves, and price 0. The code that arrives
+// is kept in a few bits: its length is the distance between the nodes (the
+// whole match at a window's end keeps its own), and the distance of a
+// match or repeat is the last distance it leaves.
+struct alignas(64) Node {
+  uint32_t count;          // places in use; 0: not reached
+  uint32_t cheapestPlace;
+  uint32_t cheapest;       // price of the cheapest place
+  uint32_t dearest;        // price of the dearest place, once all are in use
+  uint32_t price[kMaxOptimalStates];         // bits from the window's start
+  uint32_t lastDistance[kMaxOptimalStates];  // after the code
+  uint32_t link[kMaxOptimalStates];  // from-node | from-place << 16 | kind << 18 | near << 21
 };
+static_assert(sizeof(Node) == 64, "a node is one cache line");
+
+using Lanes = uint32_t __attribute__((vector_size(16)));
+static_assert(sizeof(Lanes) == sizeof(Node::lastDistance), "one lane per place");
+
+constexpr uint32_t kLinkStateShift = 16;
+constexpr uint32_t kLinkKindShift = 18;
+constexpr uint32_t kLinkNearShift = 21;
+
+inline uint32_t Link(size_t from, uint32_t fromState, BlockToken::Kind kind, uint32_t near = 0) {
+  return uint32_t(from) | fromState << kLinkStateShift | uint32_t(kind) << kLinkKindShift |
+         near << kLinkNearShift;
+}
+inline uint32_t LinkFrom(uint32_t link) { return link & ((1u << kLinkStateShift) - 1); }
+inline uint32_t LinkState(uint32_t link) { return (link >> kLinkStateShift) & 3; }
+inline BlockToken::Kind LinkKind(uint32_t link) {
+  return BlockToken::Kind((link >> kLinkKindShift) & 7);
+}
 
 class OptimalParser : public BlockParser {
  public:
   OptimalParser(const uint8_t* data, size_t size, LiteralMode mode,
                 const OptimalParseSettings& settings)
-      : data_(data), size_(size), mode_(mode), settings_(settings),
-        states_(settings.states < 1                    ? 1
-                : settings.states > kMaxOptimalStates ? kMaxOptimalStates
-                                                       : settings.states),
-        finder_(data, size, settings.depth, settings.niceLength, settings.maxWindow),
-        lastPair_(65536, UINT32_MAX), nodeCount_(kWindow + settings.niceLength + 1),
-        counts_(nodeCount_), dearest_(nodeCount_), arrivals_(nodeCount_ * states_) {}
+      : data_(data), size_(size), mode_(mode), settings_(Bounded(settings)),
+        states_(settings_.states),
+        finder_(data, size, settings_.depth, settings_.niceLength, settings_.maxWindow),
+        lastPair_(65536, UINT32_MAX), nodeCount_(kWindow + settings_.niceLength + 1),
+        nodes_(nodeCount_) {}
   // Offers reach at most kWindow - 1 + niceLength - 1: the last node is free.
+  static_assert(kWindow + kMaxNiceLength < (1u << kLinkStateShift), "node index fits the link");
+  static_assert(kMaxOptimalStates <= 4, "arrival index fits the link");
 
   void ParseSome(size_t until, size_t maxTokens, std::vector<BlockToken>* tokens) override {
     while (base_ < size_ && base_ < until && tokens->size() < maxTokens) {
       WindowEnd end = ParseWindow(lastDistance_);
       size_t at = end.node;
-      uint32_t state = Cheapest(at);
-      lastDistance_ = Slot(at, state).lastDistance;
+      uint32_t place = nodes_[at].cheapestPlace;
+      lastDistance_ = nodes_[at].lastDistance[place];
       size_t first = tokens->size();
       while (at != 0) {
-        const Arrival& arrival = Slot(at, state);
-        tokens->push_back(arrival.token);
-        at = arrival.from;
-        state = arrival.fromState;
+        uint32_t link = nodes_[at].link[place];
+        tokens->push_back(TokenOf(at, link, nodes_[at].lastDistance[place]));
+        at = LinkFrom(link);
+        place = LinkState(link);
       }
       std::reverse(tokens->begin() + first, tokens->end());
       base_ += end.bytes;
@@ -71,14 +104,27 @@ class OptimalParser : public BlockParser {
     size_t bytes;  // what the path covers
   };
 
-  Arrival& Slot(size_t node, uint32_t state) { return arrivals_[node * states_ + state]; }
+  static OptimalParseSettings Bounded(OptimalParseSettings settings) {
+    settings.states = std::min(std::max(settings.states, 1u), kMaxOptimalStates);
+    settings.niceLength = std::min(std::max(settings.niceLength, costs::kMaxShortLength + 1),
+                                   kMaxNiceLength);
+    return settings;
+  }
 
-  uint32_t Cheapest(size_t node) {
-    uint32_t best = 0;
-    for (uint32_t i = 1; i < counts_[node]; ++i) {
-      if (Slot(node, i).price < Slot(node, best).price) best = i;
-    }
-    return best;
+  BlockToken TokenOf(size_t node, uint32_t link, uint32_t lastDistance) const {
+    BlockToken::Kind kind = LinkKind(link);
+    uint32_t length = node == nodeCount_ - 1 ? wholeLength_ : uint32_t(node - LinkFrom(link));
+    uint32_t distance = kind == BlockToken::kNear ? link >> kLinkNearShift
+                        : kind == BlockToken::kShort || kind == BlockToken::kLong ||
+                                kind == BlockToken::kRepeat
+                            ? lastDistance
+                            : 0;
+    return {kind, length, distance};
+  }
+
+  // The only arrival of `node`.
+  void Start(size_t node, uint32_t lastDistance, uint32_t link) {
+    nodes_[node] = {1, 0, 0, 0, {}, {lastDistance}, {link}};
   }
 
   // Fills the nodes from base_, the window's start. Nodes are cleared only
@@ -86,9 +132,7 @@ class OptimalParser : public BlockParser {
   // match costs no more than its length.
   WindowEnd ParseWindow(uint32_t lastDistance) {
     size_t span = size_ - base_ < kWindow ? size_ - base_ : kWindow;
-    counts_[0] = 1;
-    dearest_[0] = 0;
-    Slot(0, 0) = {0, lastDistance, 0, 0, {}};
+    Start(0, lastDistance, 0);
     cleared_ = 1;
     BlockMatch matches[kMaxMatches];
     uint32_t repeatLengths[kMaxOptimalStates];
@@ -97,15 +141,16 @@ class OptimalParser : public BlockParser {
       size_t left = size_ - pos;
       size_t count = finder_.FindAndInsert(pos, matches, kMaxMatches);
       uint32_t pairAt = NearestPair(pos);
-      uint32_t cheapest = Cheapest(cur);
+      const Node& node = nodes_[cur];
+      uint32_t cheapest = node.cheapestPlace;
 
       // The tree tells lengths up to the nice length; repeats are looked at
       // as far, and a whole match taken at once is measured to its end.
       uint32_t reach = count > 0 ? matches[count - 1].length : 0;
       uint32_t repeatLimit = uint32_t(left < settings_.niceLength ? left : settings_.niceLength);
       uint32_t longestRepeat = 0;
-      for (uint32_t i = 0; i < counts_[cur]; ++i) {
-        uint32_t distance = Slot(cur, i).lastDistance;
+      for (uint32_t i = 0; i < node.count; ++i) {
+        uint32_t distance = node.lastDistance[i];
         repeatLengths[i] = distance <= pos ? BlockMatchFinder::MatchLength(data_ + pos - distance,
                                                                            data_ + pos, repeatLimit)
                                            : 0;
@@ -119,12 +164,14 @@ class OptimalParser : public BlockParser {
 
       BlockToken single = SingleByte(data_, pos);
       uint32_t singleCost = TokenCost(single, mode_, settings_.indexWidth);
-      for (uint32_t i = 0; i < counts_[cur]; ++i) {
-        const Arrival& from = Slot(cur, i);
-        Arrive(cur + 1, from.price + singleCost, from.lastDistance, cur, i, single);
+      uint32_t singleLink =
+          Link(cur, 0, single.kind, single.kind == BlockToken::kNear ? single.distance : 0);
+      for (uint32_t i = 0; i < node.count; ++i) {
+        uint32_t price = node.price[i], distance = node.lastDistance[i];
+        Arrive(cur + 1, price + singleCost, distance, singleLink | i << kLinkStateShift);
+        uint32_t repeatLink = Link(cur, i, BlockToken::kRepeat);
         for (uint32_t length = costs::kMinMatch; length <= repeatLengths[i]; ++length) {
-          Arrive(cur + length, from.price + costs::RepeatMatch(length), from.lastDistance, cur, i,
-                 {BlockToken::kRepeat, length, from.lastDistance});
+          Arrive(cur + length, price + costs::RepeatMatch(length), distance, repeatLink);
         }
       }
       OfferShort(cur, cheapest, pos, pairAt, matches, count);
@@ -135,7 +182,7 @@ class OptimalParser : public BlockParser {
 
   // Marks the nodes up to `last` unreached.
   void Clear(size_t last) {
-    for (; cleared_ <= last; ++cleared_) counts_[cleared_] = 0;
+    for (; cleared_ <= last; ++cleared_) nodes_[cleared_] = {0, 0, kUnreached, 0, {}, {}, {}};
   }
 
   // The nearest earlier start of the byte pair at `pos`, UINT32_MAX when
@@ -153,28 +200,41 @@ class OptimalParser : public BlockParser {
   // place of the dearest if cheaper than that. Most offers are dearer than
   // every arrival of a full node: the node's dearest price turns them away
   // without a look at its places.
-  void Arrive(size_t node, uint32_t price, uint32_t lastDistance, size_t from, uint32_t fromState,
-              const BlockToken& token) {
-    uint32_t count = counts_[node];
-    if (count == states_ && price >= dearest_[node]) return;
-    Arrival* slots = &arrivals_[node * states_];
-    uint32_t place = count;
-    for (uint32_t i = 0; i < count; ++i) {
-      if (slots[i].lastDistance == lastDistance) {
-        if (price >= slots[i].price) return;
-        place = i;
-        break;
+  void Arrive(size_t at, uint32_t price, uint32_t lastDistance, uint32_t link) {
+    Node& node = nodes_[at];
+    if (node.count == states_ ? price >= node.dearest : price >= node.cheapest + kMargin) return;
+    // The places with this last distance, all four compared at once.
+    Lanes distances;
+    std::memcpy(&distances, node.lastDistance, sizeof distances);
+    Lanes hits = (distances == lastDistance) & Lanes{1, 2, 4, 8};
+    uint32_t same = hits[0] | hits[1] | hits[2] | hits[3];
+    uint32_t place;
+    if (same != 0) {
+      place = uint32_t(__builtin_ctz(same));
+      if (price >= node.price[place]) return;
+    } else if (node.count < states_) {
+      place = node.count++;
+    } else {
+      for (place = 0; node.price[place] != node.dearest; ++place) {
       }
     }
-    if (place == states_) {
-      for (place = 0; slots[place].price != dearest_[node]; ++place) {
-      }
+    node.price[place] = price;
+    node.lastDistance[place] = lastDistance;
+    node.link[place] = link;
+    // The arrival replaced a dearer one, if any: the cheapest can only
+    // fall to it. The dearest matters only to a full node (free places
+    // have price 0).
+    if (price < node.cheapest) {
+      node.cheapest = price;
+      node.cheapestPlace = place;
     }
-    slots[place] = {price, lastDistance, uint32_t(from), fromState, token};
-    if (place == count) counts_[node] = ++count;
-    uint32_t dearest = 0;
-    for (uint32_t i = 0; i < count; ++i) dearest = slots[i].price > dearest ? slots[i].price : dearest;
-    dearest_[node] = dearest;
+    if (node.count == states_) {
+      uint32_t dearest = 0;
+      for (uint32_t i = 0; i < kMaxOptimalStates; ++i) {
+        dearest = node.price[i] > dearest ? node.price[i] : dearest;
+      }
+      node.dearest = dearest;
+    }
   }
 
   // A short match costs the same at every distance up to 127: the longest
@@ -194,9 +254,10 @@ class OptimalParser : public BlockParser {
         best = {length, matches[i].distance};
       }
     }
-    uint32_t price = Slot(cur, state).price + costs::kShortMatch;
+    uint32_t price = nodes_[cur].price[state] + costs::kShortMatch;
+    uint32_t link = Link(cur, state, BlockToken::kShort);
     for (uint32_t length = costs::kMinMatch; length <= best.length; ++length) {
-      Arrive(cur + length, price, best.distance, cur, state, {BlockToken::kShort, length, best.distance});
+      Arrive(cur + length, price, best.distance, link);
     }
   }
 
@@ -204,7 +265,8 @@ class OptimalParser : public BlockParser {
   // match. (Offering every length at every distance, for the other last
   // distances it would leave, made the corpus no smaller.)
   void OfferLong(size_t cur, uint32_t state, const BlockMatch* matches, size_t count) {
-    uint32_t start = Slot(cur, state).price;
+    uint32_t start = nodes_[cur].price[state];
+    uint32_t link = Link(cur, state, BlockToken::kLong);
     uint32_t said = 0;
     for (size_t i = 0; i < count; ++i) {
       const BlockMatch& m = matches[i];
@@ -213,8 +275,7 @@ class OptimalParser : public BlockParser {
       if (from <= said) from = said + 1;
       uint32_t price = start + costs::LongDistance(m.distance, settings_.indexWidth);
       for (uint32_t length = from; length <= m.length; ++length) {
-        Arrive(cur + length, price + costs::Gamma(length - bonus), m.distance, cur, state,
-               {BlockToken::kLong, length, m.distance});
+        Arrive(cur + length, price + costs::Gamma(length - bonus), m.distance, link);
       }
       if (m.length >= costs::kMinMatch + bonus && m.length > said) said = m.length;
     }
@@ -233,9 +294,9 @@ class OptimalParser : public BlockParser {
     if (longest.length >= settings_.niceLength) {
       token.length = BlockMatchFinder::MatchLength(data_ + pos - longest.distance, data_ + pos, most);
     }
-    for (uint32_t i = 0; i < counts_[cur]; ++i) {
+    for (uint32_t i = 0; i < nodes_[cur].count; ++i) {
       if (repeatLengths[i] < settings_.niceLength) continue;
-      uint32_t distance = Slot(cur, i).lastDistance;
+      uint32_t distance = nodes_[cur].lastDistance[i];
       uint32_t length = BlockMatchFinder::MatchLength(data_ + pos - distance, data_ + pos, most);
       if (length >= token.length) {
         token = {BlockToken::kRepeat, length, distance};
@@ -247,8 +308,8 @@ class OptimalParser : public BlockParser {
       NearestPair(at);
     }
     size_t end = nodeCount_ - 1;
-    counts_[end] = 1;
-    Slot(end, 0) = {0, token.distance, uint32_t(cur), state, token};
+    Start(end, token.distance, Link(cur, state, token.kind));
+    wholeLength_ = token.length;
     return {end, cur + token.length};
   }
 
@@ -260,9 +321,8 @@ class OptimalParser : public BlockParser {
   BlockTreeMatchFinder finder_;
   std::vector<uint32_t> lastPair_;  // latest position of each byte pair
   size_t nodeCount_;
-  std::vector<uint32_t> counts_;    // arrivals in use per node; 0: not reached
-  std::vector<uint32_t> dearest_;   // the dearest price among them
-  std::vector<Arrival> arrivals_;   // states_ places per node
+  std::vector<Node> nodes_;
+  uint32_t wholeLength_ = 0;        // of the match that ends the window at the last node
   size_t cleared_ = 0;              // nodes from here on are not cleared yet
   size_t base_ = 0;
   uint32_t lastDistance_ = format::kInitialLastDistance;

@@ -3,6 +3,9 @@
 // start there, kept in byte order; one walk from the root both lists the
 // matches at a position (each longer than every nearer one) and inserts the
 // position. A bounded walk depth and window keep time and memory linear.
+// The trees are rooted by the first four bytes, so that a walk does not
+// spend its depth on strings that share only three; the nearest match of
+// three bytes comes from a table of the latest position of each.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +26,7 @@ class BlockTreeMatchFinder {
     hashBits_ = kMinHashBits;
     while (hashBits_ < kMaxHashBits && (size_t(1) << hashBits_) < size) ++hashBits_;
     head_.assign(size_t(1) << hashBits_, kNone);
+    latest3_.assign(size_t(1) << kTripleHashBits, kNone);
     size_t window = 1;
     while (window < size && window < maxWindow) window <<= 1;
     window_ = window;
@@ -39,6 +43,7 @@ class BlockTreeMatchFinder {
   static constexpr uint32_t kMinHashBits = 10;
   static constexpr uint32_t kMaxHashBits = 20;
   static constexpr uint32_t kNone = UINT32_MAX;
+  static constexpr uint32_t kTripleHashBits = 16;
 
   size_t Walk(size_t pos, BlockMatch* out, size_t maxOut) {
     uint32_t* smaller = &son_[2 * (pos & (window_ - 1))];
@@ -48,16 +53,36 @@ class BlockTreeMatchFinder {
       return 0;
     }
     size_t limit = size_ - pos < niceLength_ ? size_ - pos : niceLength_;
+    const uint8_t* here = data_ + pos;
+    size_t best = 2;
+    size_t count = 0;
+    uint32_t triple = TripleHash(pos);
+    uint32_t nearest = latest3_[triple];
+    latest3_[triple] = uint32_t(pos);
+    if (nearest != kNone && pos - nearest < window_ && data_[nearest] == here[0] &&
+        data_[nearest + 1] == here[1] && data_[nearest + 2] == here[2]) {
+      best = BlockMatchFinder::MatchLength(data_ + nearest, here, limit);
+      if (out != nullptr) out[count++] = {uint32_t(best), uint32_t(pos - nearest)};
+    }
+    if (pos + 4 > size_) {
+      *smaller = *larger = kNone;
+      return count;
+    }
     uint32_t h = Hash(pos);
     uint32_t candidate = head_[h];
     head_[h] = uint32_t(pos);
-    // The next walk starts where the next position's hash points: fetch
-    // that while this walk goes on.
-    if (pos + 4 <= size_) __builtin_prefetch(&head_[Hash(pos + 1)]);
-    const uint8_t* here = data_ + pos;
+    // The walks ahead start where their positions' hashes point: fetch the
+    // root two positions on, and the first node one position on (its root
+    // came in during the last walk), while this walk goes on.
+    if (pos + 6 <= size_) __builtin_prefetch(&head_[Hash(pos + 2)]);
+    if (pos + 5 <= size_) {
+      uint32_t next = head_[Hash(pos + 1)];
+      if (next != kNone) {
+        __builtin_prefetch(&son_[2 * (next & (window_ - 1))]);
+        __builtin_prefetch(data_ + next);
+      }
+    }
     size_t smallerLength = 0, largerLength = 0;  // bytes every node on that side shares
-    size_t best = 2;
-    size_t count = 0;
     for (uint32_t depth = depth_;; --depth) {
       if (candidate == kNone || pos - candidate >= window_ || depth == 0) {
         *smaller = *larger = kNone;
@@ -67,8 +92,8 @@ class BlockTreeMatchFinder {
       const uint8_t* there = data_ + candidate;
       size_t length = smallerLength < largerLength ? smallerLength : largerLength;
       if (there[length] == here[length]) {
-        while (++length < limit && there[length] == here[length]) {
-        }
+        length += 1 + BlockMatchFinder::MatchLength(there + length + 1, here + length + 1,
+                                                    limit - length - 1);
         if (length > best) {
           best = length;
           if (out != nullptr) {
@@ -98,9 +123,16 @@ class BlockTreeMatchFinder {
     return count;
   }
 
+  // Of the four bytes at `pos`, the tree's root.
   uint32_t Hash(size_t pos) const {
-    uint32_t v = uint32_t(data_[pos]) | uint32_t(data_[pos + 1]) << 8 | uint32_t(data_[pos + 2]) << 16;
+    uint32_t v = uint32_t(data_[pos]) | uint32_t(data_[pos + 1]) << 8 |
+                 uint32_t(data_[pos + 2]) << 16 | uint32_t(data_[pos + 3]) << 24;
     return (v * 2654435761u) >> (32 - hashBits_);
+  }
+
+  uint32_t TripleHash(size_t pos) const {
+    uint32_t v = uint32_t(data_[pos]) | uint32_t(data_[pos + 1]) << 8 | uint32_t(data_[pos + 2]) << 16;
+    return (v * 2654435761u) >> (32 - kTripleHashBits);
   }
 
   const uint8_t* data_;
@@ -110,6 +142,7 @@ class BlockTreeMatchFinder {
   uint32_t hashBits_;
   size_t window_;
   std::vector<uint32_t> head_;
+  std::vector<uint32_t> latest3_;  // latest position of each three-byte hash
   std::vector<uint32_t> son_;  // per window slot: the smaller and the larger subtree
 };
 

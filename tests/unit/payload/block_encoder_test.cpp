@@ -163,6 +163,26 @@ TEST(EncodeBlock, AnInputOfSeveralStretchesRoundTrips) {
   }
 }
 
+// A long match's shortest length grows with its distance class (the length
+// bonus): copies of a few bytes exactly at the class edges, in noise that
+// offers no other match, must come back at every parser.
+TEST(EncodeBlock, RoundTripsCopiesAtTheEdgesOfTheDistanceClasses) {
+  const uint32_t distances[] = {127, 128, 638, 639, 14334, 14335, 65535, 65536};
+  for (uint32_t distance : distances) {
+    for (uint32_t length = 2; length <= 8; ++length) {
+      std::vector<uint8_t> input = RandomBytes(distance + 64, distance * 16 + length);
+      std::copy(input.begin() + 20, input.begin() + 20 + length, input.begin() + 20 + distance);
+      for (int level : {3, 4, kMaxBlockLevel}) {
+        SCOPED_TRACE("distance " + std::to_string(distance) + " length " + std::to_string(length) +
+                     " level " + std::to_string(level));
+        BlockEncodeOptions options;
+        options.level = level;
+        EXPECT_TRUE(EncodeAndDecode(input, options).decodedEqual);
+      }
+    }
+  }
+}
+
 // Incompressible data goes into raw runs: barely more than its own size.
 TEST(EncodeBlock, IncompressibleDataCostsLittleMoreThanItsSize) {
   std::vector<uint8_t> noise = RandomBytes(256 * 400, 3);
