@@ -70,11 +70,19 @@ ReplaceResult PutInPlace(const std::string& temporary, const std::string& target
   return ReplaceResult::Failed;
 }
 
+// CreateNew: a name taken by someone else is never overwritten. The name is
+// looked for only when it cannot be made: a search per file costs more than
+// the file's writing when there are thousands.
 std::string WriteTemporaryBeside(const std::string& target, const FileContent& content,
                                  const FileTimes* times) {
-  const std::string temporary = TemporaryNameBeside(target);
-  // CreateNew: a name taken meanwhile by someone else is never overwritten.
+  const std::string folder = FolderOf(target);
+  std::string temporary = CandidateName(folder);
   platform::FileHandle file = platform::OpenFile(temporary, platform::FileAccess::CreateNew);
+  for (unsigned attempt = 1; file == nullptr && attempt < kNameAttempts; ++attempt) {
+    if (!platform::FindEntryExists(temporary)) return "";
+    temporary = CandidateName(folder);
+    file = platform::OpenFile(temporary, platform::FileAccess::CreateNew);
+  }
   if (file == nullptr) return "";
   const bool filled = FillFile(file, temporary, content, times);
   platform::CloseFile(file);
@@ -83,6 +91,20 @@ std::string WriteTemporaryBeside(const std::string& target, const FileContent& c
     return "";
   }
   return temporary;
+}
+
+NewFileResult WriteNewOrBeside(const std::string& target, const FileContent& content,
+                               const FileTimes* times, std::string* temporary) {
+  platform::FileHandle file = platform::OpenFile(target, platform::FileAccess::CreateNew);
+  if (file == nullptr) {
+    *temporary = WriteTemporaryBeside(target, content, times);
+    return temporary->empty() ? NewFileResult::Failed : NewFileResult::Beside;
+  }
+  const bool filled = FillFile(file, target, content, times);
+  platform::CloseFile(file);
+  if (filled) return NewFileResult::Written;
+  platform::DeleteOneFile(target);
+  return NewFileResult::Failed;
 }
 
 ReplaceResult ReplaceFileWith(const std::string& target, const FileContent& content,

@@ -42,6 +42,14 @@ std::string TemporaryNameBeside(const std::string& target);
 // be written whole (nothing is left behind then). Safe on several threads.
 std::string WriteTemporaryBeside(const std::string& target, const FileContent& content,
                                  const FileTimes* times);
+// For a pack's many files: a target that does not exist yet is written as
+// itself (made with CreateNew, and removed again when it cannot be written
+// whole: there is no old file to keep), which saves the replacement step;
+// any other goes to a temporary file beside it, named in `*temporary`, as
+// WriteTemporaryBeside does. Safe on several threads.
+enum class NewFileResult { Written, Beside, Failed };
+NewFileResult WriteNewOrBeside(const std::string& target, const FileContent& content,
+                               const FileTimes* times, std::string* temporary);
 // The complete file `temporary` takes the place of `target`. A held target
 // with `queueWhenHeld` gives AtRestart; otherwise every failure removes
 // `temporary` and gives Failed.

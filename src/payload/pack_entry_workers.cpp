@@ -96,10 +96,10 @@ void EntryWorkers::WorkOn(ReadEntry* item) const {
   }
   if (item->result != EntryDataResult::Ready) return;
   const FileTimes times{entry.creationTime, entry.lastWriteTime};
-  item->temporary =
-      WriteTemporaryBeside(item->target, BytesContent(item->data.get(), entry.unpackedSize), &times);
+  item->written = WriteNewOrBeside(item->target, BytesContent(item->data.get(), entry.unpackedSize),
+                                   &times, &item->temporary);
   // The bytes stay for a second try when the file could not be written.
-  if (!item->temporary.empty()) item->data.reset();
+  if (item->written != NewFileResult::Failed) item->data.reset();
 }
 
 }  // namespace quorvel

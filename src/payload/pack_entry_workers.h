@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "payload/file_replacement.h"
 #include "payload/pack_streamed_entry.h"
 #include "platform/threads.h"
 
@@ -49,8 +50,9 @@ struct ReadEntry {
   EntryBuffer data;  // the entry's bytes once Ready (raw data: moved from `packed`)
   EntryDataResult result = EntryDataResult::Ready;
   bool decode = false;    // `packed` holds a block still to be decoded
-  std::string target;     // the file it becomes; Held and Ready: written beside it
-  std::string temporary;  // ... as this one, once whole (else `data` stays)
+  std::string target;  // the file it becomes; Held and Ready: written, or beside it
+  NewFileResult written = NewFileResult::Failed;  // (Failed: `data` stays)
+  std::string temporary;                          // Beside: the file to put in place
   std::atomic<bool> done{false};  // the workers are through with it
 };
 

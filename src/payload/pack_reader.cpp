@@ -341,7 +341,9 @@ bool FinishEntry(platform::FileHandle pack, ReadEntry& item, bool verified,
                  ? WriteStreamedEntry(pack, entry, verified, limits, item.target, writer, &times,
                                       &written)
                  : DataResult::Unreadable;
-  } else if (result == DataResult::Ready && !item.temporary.empty()) {
+  } else if (result == DataResult::Ready && item.written == NewFileResult::Written) {
+    written = true;
+  } else if (result == DataResult::Ready && item.written == NewFileResult::Beside) {
     written = writer.Place(item.temporary, item.target);
     item.temporary.clear();
   } else if (result == DataResult::Ready) {
