@@ -67,12 +67,14 @@ void LoadTexts(const std::string& extractDir, const std::string& languageList) {
 
 // The table's 71 rows are compared in place: one lookup costs less than the
 // copies of the keys an index would keep.
-const std::string& GetText(const std::string& group, const std::string& key) {
+const std::string& GetText(const char* group, const char* key) {
   static const std::string kNoText;
   // A caller that runs before the table is loaded still sees the defaults.
   if (!textsFilled) ResetTexts();
   for (size_t i = 0; i < kTextCount; ++i) {
-    if (key == kTextRows[i].key && group == kTextRows[i].group) return theTexts[i];
+    if (std::strcmp(key, kTextRows[i].key) == 0 && std::strcmp(group, kTextRows[i].group) == 0) {
+      return theTexts[i];
+    }
   }
   return kNoText;
 }

@@ -10,7 +10,9 @@ namespace quorvel {
 // language, or through the chooser window) and loads every text.
 void LoadTexts(const std::string& extractDir, const std::string& languageList);
 // The loaded text; for a pair that is not in the table, an empty text.
-const std::string& GetText(const std::string& group, const std::string& key);
+// Both names are the table's own, written out by the callers: plain texts, so
+// that no call makes two strings.
+const std::string& GetText(const char* group, const char* key);
 // Defaults again (tests); ⟨Titel⟩ and ⟨Version⟩ from Setup().
 void ResetTexts();
 
