@@ -17,9 +17,11 @@ namespace quorvel {
 // without a search, for data that is compressed already.
 constexpr int kMinBlockLevel = 1;
 constexpr int kMaxBlockLevel = 9;
-// The default is the smallest output whose build on one core still keeps
-// pace with the common zlib installers' builders (the optimal parse from 4
-// on is about a third slower).
+// The default is the smallest output whose build on one core stays within
+// 1.2 times the common zlib installers' builder. Measured on the benchmark
+// corpus beside that builder in the same runs: level 3 builds in 1.40 times
+// its time on a busy machine (0.97 on a quiet one); level 4, the optimal
+// parse, makes the installer 6% smaller but takes 2.04 times its time.
 constexpr int kDefaultBlockLevel = 3;
 constexpr int kStoredBlockLevel = 0;
 

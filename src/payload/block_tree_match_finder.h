@@ -44,6 +44,7 @@ class BlockTreeMatchFinder {
   static constexpr uint32_t kMaxHashBits = 20;
   static constexpr uint32_t kNone = UINT32_MAX;
   static constexpr uint32_t kTripleHashBits = 16;
+  static constexpr size_t kAhead = 8;  // positions the roots are fetched ahead
 
   size_t Walk(size_t pos, BlockMatch* out, size_t maxOut) {
     uint32_t* smaller = &son_[2 * (pos & (window_ - 1))];
@@ -72,15 +73,21 @@ class BlockTreeMatchFinder {
     uint32_t candidate = head_[h];
     head_[h] = uint32_t(pos);
     // The walks ahead start where their positions' hashes point: fetch the
-    // root two positions on, and the first node one position on (its root
-    // came in during the last walk), while this walk goes on.
-    if (pos + 6 <= size_) __builtin_prefetch(&head_[Hash(pos + 2)]);
-    if (pos + 5 <= size_) {
-      uint32_t next = head_[Hash(pos + 1)];
+    // roots kAhead positions on, and half as far on (their roots came in
+    // some walks ago) the first node and the bytes of both candidates,
+    // while this walk goes on.
+    if (pos + kAhead + 4 <= size_) {
+      __builtin_prefetch(&head_[Hash(pos + kAhead)]);
+      __builtin_prefetch(&latest3_[TripleHash(pos + kAhead)]);
+    }
+    if (pos + kAhead / 2 + 4 <= size_) {
+      uint32_t next = head_[Hash(pos + kAhead / 2)];
+      uint32_t nextNearest = latest3_[TripleHash(pos + kAhead / 2)];
       if (next != kNone) {
         __builtin_prefetch(&son_[2 * (next & (window_ - 1))]);
         __builtin_prefetch(data_ + next);
       }
+      if (nextNearest != kNone) __builtin_prefetch(data_ + nextNearest);
     }
     size_t smallerLength = 0, largerLength = 0;  // bytes every node on that side shares
     for (uint32_t depth = depth_;; --depth) {
