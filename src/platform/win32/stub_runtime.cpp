@@ -7,7 +7,8 @@
 // platform::CanAllocate first.
 // It is also the programs' entry point, in place of the C runtime's start-up
 // (argument vector, stdio modes, TLS callbacks, floating-point set-up, the
-// registration of unwind tables: about 10 KB that neither program uses): the
+// registration of unwind tables, the fix-up of data imported from DLLs: about
+// 10 KB that neither program uses; a data import would now fail the link): the
 // static constructors run, then the program between PrepareProcess and
 // EndProcess, which ends the process without running destructors, as before.
 #include <cstdlib>
@@ -74,18 +75,8 @@ void RunStaticConstructors() {
 // ends with ExitProcess (EndProcess), which never ran them.
 extern "C" int atexit(void (*)()) { return 0; }
 
-// The C runtime's fix-up of data imported from DLLs (mingw's pseudo-relocations),
-// which the linker asks for. The programs import no data, so the linker's list
-// of fix-ups is empty; should it ever not be, the start stops here rather than
-// run with addresses left unfixed.
-extern "C" char __RUNTIME_PSEUDO_RELOC_LIST__[], __RUNTIME_PSEUDO_RELOC_LIST_END__[];
-extern "C" void _pei386_runtime_relocator() {
-  if (__RUNTIME_PSEUDO_RELOC_LIST__ + 0 != __RUNTIME_PSEUDO_RELOC_LIST_END__ + 0) std::abort();
-}
-
 // The entry point named to the linker (-e); Windows passes nothing it needs.
 extern "C" [[noreturn]] void __stdcall ProgramEntry() {
-  _pei386_runtime_relocator();
   RunStaticConstructors();
   quorvel::platform::PrepareProcess();
   quorvel::platform::EndProcess(quorvel::win32::RunProgram());
