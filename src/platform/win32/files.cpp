@@ -94,8 +94,22 @@ bool SeekFile(FileHandle file, uint64_t offset) {
   return !(low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR);
 }
 
+// Wine reads into pages that the process has not touched yet on a slow
+// path, which other threads allocating and freeing memory hold up: the
+// installer read 18 MB of its pack in 90 ms beside its workers, and in 1 ms
+// once each page of the buffer had been written first. Touching them costs
+// what the first write to a page costs anyway.
+namespace {
+void TouchPages(char* buffer, uint32_t size) {
+  constexpr uint32_t kPage = 4096;
+  for (uint32_t at = 0; at < size; at += kPage) buffer[at] = 0;
+  if (size > 0) buffer[size - 1] = 0;
+}
+}  // namespace
+
 bool ReadExact(FileHandle file, void* buffer, uint32_t size) {
   auto* out = static_cast<char*>(buffer);
+  TouchPages(out, size);
   while (size > 0) {
     DWORD got = 0;
     if (!ReadFile(Win32Handle(file), out, size, &got, nullptr) || got == 0) return false;
