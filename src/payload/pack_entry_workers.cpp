@@ -4,19 +4,12 @@
 // writes only its own entries' results and files.
 #include "payload/pack_entry_workers.h"
 
-#include <new>
-
 #include "payload/block_decoder.h"
 #include "payload/file_replacement.h"
 #include "payload/pack_format.h"
 #include "payload/pack_reader.h"
 
 namespace quorvel {
-
-EntryBuffer AllocateEntryBuffer(uint64_t size) {
-  if (size > SIZE_MAX) return nullptr;
-  return EntryBuffer(new (std::nothrow) uint8_t[size ? size_t(size) : 1]);
-}
 
 EntryDataResult DecodeEntryBlock(const uint8_t* packed, uint32_t packedSize,
                                  uint32_t unpackedSize, bool verified, EntryBuffer* data) {

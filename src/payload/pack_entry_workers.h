@@ -1,6 +1,7 @@
 // Payload: the pack reader's entries, read ahead in directory order, are
-// decoded and written as temporary files beside their targets by a few
-// worker threads, while the reader puts the earlier ones in place. The
+// decoded and written to disk (new files under their own name, others
+// beside their targets) by a few worker threads, while the reader puts the
+// earlier ones in place. The
 // reader still replaces the targets, reports and calls back one entry after
 // another in directory order; only the decoding and writing of the bytes
 // overlap.
@@ -19,11 +20,6 @@
 namespace quorvel {
 
 struct PackEntry;
-using EntryBuffer = std::unique_ptr<uint8_t[]>;
-
-// Null when the memory is not there: a 32-bit installer may meet entries
-// larger than it can hold.
-EntryBuffer AllocateEntryBuffer(uint64_t size);
 
 // Decodes a block of `packedSize` bytes that must unpack to exactly
 // `unpackedSize` into a new `*data`. With `verified`, the block must also
@@ -34,7 +30,7 @@ EntryDataResult DecodeEntryBlock(const uint8_t* packed, uint32_t packedSize,
                                  uint32_t unpackedSize, bool verified, EntryBuffer* data);
 
 // One entry on its way: its packed bytes as read, then its unpacked bytes,
-// then the temporary file that holds them.
+// then the file that holds them.
 struct ReadEntry {
   // What becomes of the entry, decided as it is read, in the reader's order
   // of checks: a name that leaves the target folder, a folder, a protected
@@ -50,7 +46,7 @@ struct ReadEntry {
   EntryBuffer data;  // the entry's bytes once Ready (raw data: moved from `packed`)
   EntryDataResult result = EntryDataResult::Ready;
   bool decode = false;    // `packed` holds a block still to be decoded
-  std::string target;  // the file it becomes; Held and Ready: written, or beside it
+  std::string target;  // where it goes; Held and Ready: written there, or beside it
   NewFileResult written = NewFileResult::Failed;  // (Failed: `data` stays)
   std::string temporary;                          // Beside: the file to put in place
   std::atomic<bool> done{false};  // the workers are through with it

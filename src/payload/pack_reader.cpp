@@ -245,11 +245,11 @@ bool IsStreamed(const PackEntry& entry, const StreamLimits& limits) {
   return entry.unpackedSize > limits.largestHeld || entry.packedSize > limits.largestHeld;
 }
 
-// What becomes of `entry`; the folder of a file the workers write is made
-// here, the others' folders when they are put in place, so that a pack cut
-// short makes nothing beyond the cut.
-Plan PlanFor(const PackEntry& entry, const StreamLimits& limits, ExtractTarget* target) {
-  const std::string path = target->folder + entry.name;
+// What becomes of `entry`, whose place is `path`; the folder of a file the
+// workers write is made here, the others' folders when they are put in
+// place, so that a pack cut short makes nothing beyond the cut.
+Plan PlanFor(const PackEntry& entry, const std::string& path, const StreamLimits& limits,
+             ExtractTarget* target) {
   if (LeavesTargetFolder(entry.name)) return Plan::Unsafe;
   if (entry.type == format::kEntryFolder) return Plan::Folder;
   if (entry.type != format::kEntryFile ||
@@ -278,10 +278,8 @@ bool ReadNextEntry(platform::FileHandle pack, const std::vector<PackEntry>& entr
   item->entry = &entry;
   item->position = at->data;
   at->data += ConsumedBytes(entry);
-  item->plan = PlanFor(entry, limits, target);
-  if (item->plan == Plan::Streamed || item->plan == Plan::Held) {
-    item->target = target->folder + entry.name;
-  }
+  item->target = target->folder + entry.name;
+  item->plan = PlanFor(entry, item->target, limits, target);
   if (item->plan != Plan::Held || entry.unpackedSize == 0) return true;
   if (verified && IsRaw(entry)) {
     item->result = EntryDataResult::Damaged;
@@ -319,13 +317,11 @@ bool FinishEntry(platform::FileHandle pack, ReadEntry& item, bool verified,
     case Plan::Unsafe:
       report->unsafe.push_back(entry.name);
       return true;
-    case Plan::Folder: {
-      const std::string path = target->folder + entry.name;
-      if (!platform::IsFolder(path) && !CreateFoldersAbove(path)) {
+    case Plan::Folder:
+      if (!platform::IsFolder(item.target) && !CreateFoldersAbove(item.target)) {
         report->unwritten.push_back(entry.name);
       }
       return true;
-    }
     case Plan::Skipped:
       return true;
     case Plan::Streamed:
@@ -378,9 +374,8 @@ unsigned WorkingThreads(unsigned wanted) {
 // Entries are read ahead in directory order, as far as the memory budget
 // (four times `largestHeld`: the largest files, decoded and written by one
 // worker each, must start early to end in time) allows, and handed to the
-// workers; this thread puts
-// them in place one by one in the same order, so that replacements,
-// reports and progress come in that order.
+// workers; this thread puts them in place one by one in the same order, so
+// that replacements, reports and progress come in that order.
 ExtractReport PackReader::ExtractAll(const std::string& targetFolder,
                                      const std::string& noCopyList, const FileWriter& writer) {
   ExtractReport report;

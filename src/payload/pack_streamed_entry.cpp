@@ -14,9 +14,7 @@
 namespace quorvel {
 namespace {
 
-using Buffer = std::unique_ptr<uint8_t[]>;
-
-Buffer Allocate(size_t size) { return Buffer(new (std::nothrow) uint8_t[size]); }
+using Buffer = EntryBuffer;
 
 // Reads and writes of at most 32 bits' worth at a time.
 bool ReadPiece(platform::FileHandle file, uint8_t* buffer, size_t size) {
@@ -54,7 +52,7 @@ struct Production {
 
 bool CopyRaw(Production& production, platform::FileHandle file) {
   const size_t piece = production.limits->inputBytes;
-  Buffer buffer = Allocate(piece);
+  Buffer buffer = AllocateEntryBuffer(piece);
   if (!buffer) {
     production.result = EntryDataResult::NoMemory;
     return false;
@@ -73,8 +71,8 @@ bool CopyRaw(Production& production, platform::FileHandle file) {
 
 bool DecodeInto(Production& production, platform::FileHandle file, const std::string& path) {
   const StreamLimits& limits = *production.limits;
-  Buffer input = Allocate(limits.inputBytes);
-  Buffer window = Allocate(limits.windowBytes);
+  Buffer input = AllocateEntryBuffer(limits.inputBytes);
+  Buffer window = AllocateEntryBuffer(limits.windowBytes);
   if (!input || !window) {
     production.result = EntryDataResult::NoMemory;
     return false;
@@ -108,6 +106,11 @@ bool Produce(void* context, platform::FileHandle file, const std::string& path) 
 }
 
 }  // namespace
+
+EntryBuffer AllocateEntryBuffer(uint64_t size) {
+  if (size > SIZE_MAX) return nullptr;
+  return EntryBuffer(new (std::nothrow) uint8_t[size ? size_t(size) : 1]);
+}
 
 EntryDataResult WriteStreamedEntry(platform::FileHandle pack, const PackEntry& entry,
                                    bool verified, const StreamLimits& limits,

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "payload/file_replacement.h"
@@ -16,6 +17,11 @@ struct PackEntry;
 
 // What became of an entry's data.
 enum class EntryDataResult { Ready, Damaged, Unreadable, NoMemory };
+
+using EntryBuffer = std::unique_ptr<uint8_t[]>;
+// Null when the memory is not there: a 32-bit installer may meet entries
+// larger than it can hold.
+EntryBuffer AllocateEntryBuffer(uint64_t size);
 
 // Entries above `largestHeld` bytes are streamed, through a block buffer
 // of `inputBytes` and an output window of `windowBytes`: an entry held in
