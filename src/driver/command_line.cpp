@@ -4,7 +4,7 @@
 
 #include "state/setup_state.h"
 #include "integration/program_runner.h"
-#include "payload/decimal_text.h"
+#include "text/decimal_text.h"
 
 namespace quorvel {
 

@@ -9,7 +9,7 @@
 #include "driver/command_line.h"
 #include "driver/remembered_settings.h"
 #include "state/setup_state.h"
-#include "payload/decimal_text.h"
+#include "text/decimal_text.h"
 #include "integration/folders.h"
 #include "integration/shortcuts.h"
 #include "payload/ini_document.h"

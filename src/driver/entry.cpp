@@ -14,7 +14,7 @@
 #include "driver/running_check.h"
 #include "driver/wizard_flow.h"
 #include "state/setup_state.h"
-#include "integration/path_text.h"
+#include "text/path_text.h"
 #include "integration/safe_write.h"
 #include "payload/ini_document.h"
 #include "payload/pack_reader.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "state/setup_state.h"
-#include "integration/path_text.h"
+#include "text/path_text.h"
 #include "integration/program_runner.h"
 #include "platform/processes.h"
 #include "platform/ui.h"

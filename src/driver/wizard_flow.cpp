@@ -11,7 +11,7 @@
 #include "driver/wizard_install.h"
 #include "integration/folders.h"
 #include "integration/program_runner.h"
-#include "payload/ascii_case.h"
+#include "text/ascii_case.h"
 #include "platform/shell.h"
 #include "state/setup_state.h"
 #include "wizard/document_display.h"

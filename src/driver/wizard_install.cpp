@@ -11,7 +11,7 @@
 #include "driver/remembered_settings.h"
 #include "integration/folders.h"
 #include "integration/user_tasks.h"
-#include "payload/ascii_case.h"
+#include "text/ascii_case.h"
 #include "payload/ini_document.h"
 #include "payload/pack_reader.h"
 #include "state/setup_state.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "integration/path_text.h"
+#include "text/path_text.h"
 #include "platform/files.h"
 #include "platform/shell.h"
 #include "platform/system.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "integration/path_text.h"
+#include "text/path_text.h"
 
 namespace quorvel {
 

@@ -8,7 +8,7 @@
 
 #include "state/setup_state.h"
 #include "integration/folders.h"
-#include "integration/path_text.h"
+#include "text/path_text.h"
 #include "platform/ui.h"
 #include "wizard/text_table.h"
 

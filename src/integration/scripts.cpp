@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "integration/path_text.h"
-#include "payload/ascii_case.h"
+#include "text/path_text.h"
+#include "text/ascii_case.h"
 #include "platform/files.h"
 #include "platform/scripting.h"
 #include "state/setup_state.h"

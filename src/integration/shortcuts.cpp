@@ -7,7 +7,7 @@
 
 #include "state/setup_state.h"
 #include "integration/folders.h"
-#include "integration/path_text.h"
+#include "text/path_text.h"
 #include "payload/ini_document.h"
 #include "platform/shell.h"
 #include "wizard/text_table.h"

@@ -3,9 +3,9 @@
 #include "integration/user_task_line.h"
 
 #include "integration/folders.h"
-#include "integration/path_text.h"
-#include "payload/decimal_text.h"
-#include "payload/text_split.h"
+#include "text/path_text.h"
+#include "text/decimal_text.h"
+#include "text/text_split.h"
 #include "state/setup_state.h"
 
 namespace quorvel {

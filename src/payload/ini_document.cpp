@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "payload/ascii_case.h"
-#include "payload/decimal_text.h"
+#include "text/ascii_case.h"
+#include "text/decimal_text.h"
 #include "payload/ini_text.h"
 #include "platform/memory.h"
 

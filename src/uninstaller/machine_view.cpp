@@ -2,7 +2,7 @@
 #include "uninstaller/machine_view.h"
 
 #include "integration/folders.h"
-#include "integration/path_text.h"
+#include "text/path_text.h"
 #include "platform/files.h"
 #include "platform/system.h"
 

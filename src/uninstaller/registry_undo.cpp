@@ -7,7 +7,7 @@
 
 #include "driver/remembered_settings.h"
 #include "integration/registry_entries.h"
-#include "payload/ascii_case.h"
+#include "text/ascii_case.h"
 
 namespace quorvel {
 

@@ -3,7 +3,7 @@
 // so that none of them keeps the program folder from going.
 #include "uninstaller/self_removal.h"
 
-#include "integration/path_text.h"
+#include "text/path_text.h"
 #include "platform/files.h"
 #include "platform/processes.h"
 #include "platform/system.h"

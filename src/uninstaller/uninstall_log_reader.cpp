@@ -3,7 +3,7 @@
 // ends the list.
 #include "uninstaller/uninstall_log_reader.h"
 
-#include "payload/decimal_text.h"
+#include "text/decimal_text.h"
 #include "payload/ini_document.h"
 
 namespace quorvel {

@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "integration/path_text.h"
-#include "payload/ascii_case.h"
-#include "payload/decimal_text.h"
-#include "payload/text_split.h"
+#include "text/path_text.h"
+#include "text/ascii_case.h"
+#include "text/decimal_text.h"
+#include "text/text_split.h"
 
 namespace quorvel {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "driver/command_line.h"
-#include "integration/path_text.h"
+#include "text/path_text.h"
 #include "integration/program_runner.h"
-#include "payload/ascii_case.h"
+#include "text/ascii_case.h"
 #include "platform/system.h"
 #include "platform/ui.h"
 #include "uninstaller/machine_view.h"

@@ -2,7 +2,7 @@
 // platform layer's Rich Edit streaming.
 #include "wizard/document_display.h"
 
-#include "payload/ascii_case.h"
+#include "text/ascii_case.h"
 #include "platform/form.h"
 #include "wizard/wizard_window.h"
 

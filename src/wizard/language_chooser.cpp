@@ -3,7 +3,7 @@
 // gives it its fixed layout and items.
 #include "wizard/language_chooser.h"
 
-#include "payload/decimal_text.h"
+#include "text/decimal_text.h"
 #include "platform/system.h"
 #include "platform/ui.h"
 

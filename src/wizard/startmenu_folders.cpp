@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "payload/text_split.h"
+#include "text/text_split.h"
 #include "platform/files.h"
 
 namespace quorvel {

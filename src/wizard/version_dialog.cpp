@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "payload/decimal_text.h"
+#include "text/decimal_text.h"
 #include "platform/files.h"
 #include "platform/form.h"
 #include "platform/system.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "payload/ascii_case.h"
+#include "text/ascii_case.h"
 #include "windows_names.h"
 
 namespace quorvel::pack {

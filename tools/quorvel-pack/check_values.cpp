@@ -3,7 +3,7 @@
 
 #include "integration/folders.h"
 #include "nearest_name.h"
-#include "payload/decimal_text.h"
+#include "text/decimal_text.h"
 
 namespace quorvel::pack {
 

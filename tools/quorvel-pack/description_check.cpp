@@ -8,8 +8,8 @@
 
 #include "check_values.h"
 #include "nearest_name.h"
-#include "payload/ascii_case.h"
-#include "payload/decimal_text.h"
+#include "text/ascii_case.h"
+#include "text/decimal_text.h"
 #include "product_folder.h"
 #include "state/description_keys.h"
 #include "task_line_check.h"

@@ -8,7 +8,7 @@
 
 #include "check_values.h"
 #include "nearest_name.h"
-#include "payload/ascii_case.h"
+#include "text/ascii_case.h"
 #include "wizard/text_rows.h"
 
 namespace quorvel::pack {

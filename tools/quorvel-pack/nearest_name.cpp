@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "payload/ascii_case.h"
+#include "text/ascii_case.h"
 
 namespace quorvel::pack {
 

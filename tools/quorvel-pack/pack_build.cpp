@@ -11,7 +11,7 @@
 
 #include "build_progress.h"
 #include "local_files.h"
-#include "payload/ascii_case.h"
+#include "text/ascii_case.h"
 #include "payload/pack_writer.h"
 #include "product_folder.h"
 #include "spill_files.h"

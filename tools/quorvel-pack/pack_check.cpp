@@ -9,7 +9,7 @@
 #include "description_check.h"
 #include "language_check.h"
 #include "nearest_name.h"
-#include "payload/ascii_case.h"
+#include "text/ascii_case.h"
 #include "payload/ini_document.h"
 #include "product_folder.h"
 

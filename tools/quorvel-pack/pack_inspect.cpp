@@ -8,7 +8,7 @@
 
 #include "file_time.h"
 #include "local_files.h"
-#include "payload/ascii_case.h"
+#include "text/ascii_case.h"
 #include "payload/pack_format.h"
 #include "payload/pack_reader.h"
 

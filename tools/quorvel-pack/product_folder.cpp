@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "local_files.h"
-#include "payload/ascii_case.h"
+#include "text/ascii_case.h"
 #include "payload/ini_document.h"
 #include "windows_names.h"
 

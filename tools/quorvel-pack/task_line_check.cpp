@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "check_values.h"
-#include "payload/decimal_text.h"
-#include "payload/text_split.h"
+#include "text/decimal_text.h"
+#include "text/text_split.h"
 #include "state/description_keys.h"
 
 namespace quorvel::pack {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "builder_fixture.h"
-#include "payload/ascii_case.h"
+#include "text/ascii_case.h"
 
 namespace quorvel::pack::testing {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "driver/entry.h"
 #include "host/driver/driver_fixture.h"
-#include "payload/ascii_case.h"
+#include "text/ascii_case.h"
 #include "platform/host/host_form.h"
 #include "state/description_keys.h"
 #include "wizard/text_rows.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "integration/folders.h"
-#include "payload/decimal_text.h"
+#include "text/decimal_text.h"
 #include "state/setup_state.h"
 #include "unit/integration/integration_fixture.h"
 

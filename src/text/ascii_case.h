@@ -1,4 +1,4 @@
-// Payload: names compared without regard to ASCII letter case, as the INI
+// Text: names compared without regard to ASCII letter case, as the INI
 // format compares group and key names and as Windows finds file names that
 // differ only in case. Bytes above 127 compare exactly.
 #pragma once

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "integration/folders.h"
-#include "integration/path_text.h"
 #include "integration/shortcuts.h"
+#include "text/path_text.h"
 
 namespace quorvel {
 namespace {

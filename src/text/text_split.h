@@ -1,4 +1,4 @@
-// Payload: the one splitting of a text at a separator, for task lines ("|"),
+// Text: the one splitting of a text at a separator, for task lines ("|"),
 // their records and paths ("\").
 #pragma once
 #include <string>

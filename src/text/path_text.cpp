@@ -1,6 +1,6 @@
-// System integration: text operations on paths and messages shared by the
+// Text: text operations on paths and messages shared by the
 // folder macros, the shortcuts and the registry entries. Plain strings only.
-#include "integration/path_text.h"
+#include "text/path_text.h"
 
 
 namespace quorvel {

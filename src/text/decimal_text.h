@@ -1,4 +1,4 @@
-// Payload: the one reader of decimal numbers in the installer's texts (INI
+// Text: the one reader of decimal numbers in the installer's texts (INI
 // values, the language list, the "/R" switch, remembered choices), and the
 // zero-padded writer that spares the installers the C library's formatting.
 #pragma once

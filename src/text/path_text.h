@@ -1,4 +1,4 @@
-// System integration: the small text operations on paths and messages that
+// Text: the small text operations on paths and messages that
 // folders, shortcuts and registry entries share (exact replacement, the file
 // name and the folder part of a path written with "\" or "/").
 #pragma once

@@ -1,5 +1,5 @@
-// Payload: reading decimal numbers out of text.
-#include "payload/decimal_text.h"
+// Text: reading decimal numbers out of text.
+#include "text/decimal_text.h"
 
 namespace quorvel {
 

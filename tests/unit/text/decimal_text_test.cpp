@@ -1,6 +1,6 @@
 // The decimal reader shared by INI values, the language list and "/R":
 // what is read, where reading stops, and the 32-bit limits.
-#include "payload/decimal_text.h"
+#include "text/decimal_text.h"
 
 #include <gtest/gtest.h>
 
