@@ -63,6 +63,9 @@ class PackReader {
   std::vector<std::string> VerifyAll();
 
   const std::vector<PackEntry>& Entries() const { return entries_; }
+  // For tools that write the entries under other names than the pack's: the
+  // builder on Linux, where file names are UTF-8, not the code page's bytes.
+  void RenameEntry(size_t index, const std::string& name) { entries_[index].name = name; }
   // The entry being extracted (valid inside the progress callback).
   const PackEntry* CurrentEntry() const { return current_; }
   uint32_t DataOffset() const { return dataOffset_; }

@@ -20,11 +20,11 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
 }
 
 // The Windows name of a relative host path, components joined by "\".
-bool WindowsPathOf(const std::filesystem::path& relative, std::string* name) {
+bool WindowsPathOf(const std::filesystem::path& relative, unsigned codePage, std::string* name) {
   name->clear();
   for (const std::filesystem::path& component : relative) {
     std::string converted, problem;
-    if (!WindowsNameOf(component.string(), &converted, &problem)) return false;
+    if (!WindowsNameOf(component.string(), codePage, &converted, &problem)) return false;
     if (!name->empty()) *name += '\\';
     *name += converted;
   }
@@ -55,14 +55,15 @@ bool ProductFiles::HasShippedLanguage(const std::string& name) const {
 }
 
 // The names of the files directly in `folder`; false when it cannot be read.
-static bool ListTopFiles(const std::string& folder, std::vector<std::string>* names) {
+static bool ListTopFiles(const std::string& folder, unsigned codePage,
+                         std::vector<std::string>* names) {
   namespace fs = std::filesystem;
   std::error_code failure;
   names->clear();
   for (fs::directory_iterator it(folder, failure), end; !failure && it != end;
        it.increment(failure)) {
     std::string name;
-    if (it->is_regular_file() && WindowsPathOf(it->path().filename(), &name)) {
+    if (it->is_regular_file() && WindowsPathOf(it->path().filename(), codePage, &name)) {
       names->push_back(name);
     }
   }
@@ -70,15 +71,16 @@ static bool ListTopFiles(const std::string& folder, std::vector<std::string>* na
 }
 
 bool ListProductFiles(const std::string& productDir, const std::string& languagesDir,
-                      ProductFiles* files, std::string* error) {
+                      unsigned codePage, ProductFiles* files, std::string* error) {
   namespace fs = std::filesystem;
   std::error_code failure;
   files->installed.clear();
   files->languagesDir = languagesDir;
-  if (languagesDir.empty() || !ListTopFiles(languagesDir, &files->shippedLanguages)) {
+  files->codePage = codePage;
+  if (languagesDir.empty() || !ListTopFiles(languagesDir, codePage, &files->shippedLanguages)) {
     files->shippedLanguages.clear();
   }
-  if (!ListTopFiles(productDir, &files->packed)) {
+  if (!ListTopFiles(productDir, codePage, &files->packed)) {
     *error = "cannot read the folder " + productDir;
     return false;
   }
@@ -87,7 +89,7 @@ bool ListProductFiles(const std::string& productDir, const std::string& language
   for (fs::recursive_directory_iterator it(below, failure), end; !failure && it != end;
        it.increment(failure)) {
     std::string name;
-    if (it->is_regular_file() && WindowsPathOf(it->path().lexically_relative(below), &name)) {
+    if (it->is_regular_file() && WindowsPathOf(it->path().lexically_relative(below), codePage, &name)) {
       files->installed.push_back(name);
     }
   }

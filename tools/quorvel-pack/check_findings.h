@@ -18,13 +18,14 @@ struct Finding {
 std::string FindingText(const Finding& finding);
 
 // The files of a product folder by the names the installer sees: the
-// Windows-1252 names beside setup.ini (the outer pack) and the paths below
+// names in the build's code page beside setup.ini (the outer pack) and the paths below
 // files/ with backslashes (what is installed).
 struct ProductFiles {
   std::vector<std::string> packed;
   std::vector<std::string> installed;
   std::string languagesDir;  // the shipped language files, for names the product lacks
   std::vector<std::string> shippedLanguages;  // the file names in languagesDir
+  unsigned codePage = 0;  // the installer's, in which the names are
   bool HasPacked(const std::string& name) const;
   bool HasShippedLanguage(const std::string& name) const;
   bool HasInstalled(const std::string& relativePath) const;
@@ -32,6 +33,6 @@ struct ProductFiles {
 
 // Reads the folders' listings; false when the product folder cannot be read.
 bool ListProductFiles(const std::string& productDir, const std::string& languagesDir,
-                      ProductFiles* files, std::string* error);
+                      unsigned codePage, ProductFiles* files, std::string* error);
 
 }  // namespace quorvel::pack

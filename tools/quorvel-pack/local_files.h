@@ -35,6 +35,9 @@ bool IsRegularFile(const std::string& path);
 // The folder of the running executable, without a trailing separator.
 std::string ExecutableDir();
 bool StderrIsTerminal();
+// Whether the installer's file layer, which extract writes through, takes
+// names in UTF-8 (on Linux); on Windows it takes the ANSI code page's bytes.
+bool PlatformFileNamesAreUtf8();
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* data, std::string* error);
 // A file's bytes for the encoder, mapped, so that what the encoder has gone

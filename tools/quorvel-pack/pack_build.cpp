@@ -212,9 +212,11 @@ int RunBuild(const BuildRequest& request, const ToolEnvironment& environment, Co
   }
   std::vector<uint8_t> stub;
   ProductFolder product;
+  TemporaryFolder temporary;
+  if (!temporary.Ok()) return Fail(console, "cannot create a temporary folder");
   if (!CheckPaths(request, &error) || !ReadStub(request, environment, &stub, &error) ||
       !ScanProduct(request.productDir, ResolveLanguagesDir(request.languagesOption, environment),
-                   clamp, &product, &error)) {
+                   request.codePage, temporary.Path(), clamp, &product, &error)) {
     return Fail(console, error);
   }
   for (const std::string& folder : product.ignoredFolders) {
@@ -249,8 +251,6 @@ int RunBuild(const BuildRequest& request, const ToolEnvironment& environment, Co
     progress.FileStored(entry.loadSize, NextFileName(*current, index, current == &inner));
   };
   options.dataOffset = 0;
-  TemporaryFolder temporary;
-  if (!temporary.Ok()) return Fail(console, "cannot create a temporary folder");
   SpillFiles spills(temporary.Path());
   options.spill = [&spills](std::string* error) { return spills.Create(error); };
   const std::string innerPath = temporary.Path() + "/setup.pck";

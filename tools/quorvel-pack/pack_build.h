@@ -6,6 +6,7 @@
 
 #include "console.h"
 #include "payload/block_encoder.h"
+#include "text/code_page.h"
 #include "tool_environment.h"
 
 namespace quorvel::pack {
@@ -18,6 +19,7 @@ struct BuildRequest {
   std::string uninstallerOption{};  // --uninstaller, empty when not given
   unsigned threads = 1;         // -j: files compressed at the same time
   int level = kDefaultBlockLevel;  // --level
+  unsigned codePage = kDefaultCodePage;  // --codepage: the installer's names and texts
 };
 
 // 0 when the installer was written; 1 with a message on `console` otherwise,

@@ -8,10 +8,12 @@
 #include "check_values.h"
 #include "description_check.h"
 #include "language_check.h"
+#include "local_files.h"
 #include "nearest_name.h"
-#include "text/ascii_case.h"
 #include "payload/ini_document.h"
 #include "product_folder.h"
+#include "product_texts.h"
+#include "text/ascii_case.h"
 
 namespace quorvel::pack {
 namespace {
@@ -74,15 +76,32 @@ std::string WithoutTrailingSlashes(std::string path) {
 }  // namespace
 
 bool CheckProduct(const std::string& productDir, const std::string& languagesDir,
-                  std::vector<Finding>* findings, std::string* error) {
+                  unsigned codePage, std::vector<Finding>* findings, std::string* error) {
   findings->clear();
   ProductFiles files;
-  if (!ListProductFiles(productDir, languagesDir, &files, error)) return false;
+  if (!ListProductFiles(productDir, languagesDir, codePage, &files, error)) return false;
   if (!files.HasPacked("setup.ini")) {
     *error = "the product folder " + productDir + " has no setup.ini";
     return false;
   }
-  const std::string setupIni = productDir + "/" + ActualName(files.packed, "setup.ini");
+  TemporaryFolder converted;
+  if (!converted.Ok()) {
+    *error = "cannot create a temporary folder";
+    return false;
+  }
+  // A text is read as the build converts it; one that cannot be converted
+  // is a finding at its line, and is read as it stands.
+  const auto readable = [&](const std::string& name) {
+    const std::string path = productDir + "/" + name;
+    std::string readPath;
+    uint64_t size;
+    TextProblem problem;
+    if (TextCopyInCodePage(path, name, codePage, converted.Path(), &readPath, &size, &problem))
+      return readPath;
+    findings->push_back({name, problem.line, "code page", problem.message});
+    return path;
+  };
+  const std::string setupIni = readable(ActualName(files.packed, "setup.ini"));
   std::vector<IniLine> description = LinesOf(setupIni);
   CheckDescription(description, files, findings);
   CheckFixedNames(files, findings);
@@ -97,7 +116,7 @@ bool CheckProduct(const std::string& productDir, const std::string& languagesDir
   for (const std::string& name : LanguageFileNames(languageList)) {
     if (!files.HasPacked(name)) continue;
     const std::string actual = ActualName(files.packed, name);
-    CheckLanguageFile(actual, LinesOf(productDir + "/" + actual), findings);
+    CheckLanguageFile(actual, LinesOf(readable(actual)), findings);
   }
   SortByLine(findings);
   return true;
@@ -113,12 +132,12 @@ std::string FindingsText(const std::string& productDir, const std::vector<Findin
   return text;
 }
 
-int RunCheck(const std::string& productDir, const std::string& languagesOption, bool strict,
-             const ToolEnvironment& environment, Console& console) {
+int RunCheck(const std::string& productDir, const std::string& languagesOption, unsigned codePage,
+             bool strict, const ToolEnvironment& environment, Console& console) {
   std::vector<Finding> findings;
   std::string error;
-  if (!CheckProduct(productDir, ResolveLanguagesDir(languagesOption, environment), &findings,
-                    &error)) {
+  if (!CheckProduct(productDir, ResolveLanguagesDir(languagesOption, environment), codePage,
+                    &findings, &error)) {
     console.Err("quorvel-pack check: " + error + "\n");
     return 1;
   }

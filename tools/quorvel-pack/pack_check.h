@@ -12,14 +12,16 @@
 namespace quorvel::pack {
 
 // False (with `error`) when the folder or its setup.ini cannot be read.
+// Names and the product's own texts are read as the build converts them to
+// `codePage`.
 bool CheckProduct(const std::string& productDir, const std::string& languagesDir,
-                  std::vector<Finding>* findings, std::string* error);
+                  unsigned codePage, std::vector<Finding>* findings, std::string* error);
 
 // The findings as the tool prints them: paths as seen from where it runs.
 std::string FindingsText(const std::string& productDir, const std::vector<Finding>& findings);
 
 // 0 when nothing was found, or only warnings without `strict`; 1 otherwise.
-int RunCheck(const std::string& productDir, const std::string& languagesOption, bool strict,
-             const ToolEnvironment& environment, Console& console);
+int RunCheck(const std::string& productDir, const std::string& languagesOption, unsigned codePage,
+             bool strict, const ToolEnvironment& environment, Console& console);
 
 }  // namespace quorvel::pack

@@ -8,7 +8,7 @@
 #include <random>
 
 #include "local_files.h"
-#include "windows_names.h"
+#include "text/code_page.h"
 
 namespace quorvel::pack {
 namespace {
@@ -58,8 +58,8 @@ std::string TitleOf(const std::string& productDir) {
   std::filesystem::path path = std::filesystem::absolute(productDir, ignored).lexically_normal();
   if (path.filename().empty()) path = path.parent_path();
   const std::string name = path.filename().string();
-  std::string windowsName, problem;
-  if (WindowsNameOf(name, &windowsName, &problem) && UsableTitle(windowsName)) return windowsName;
+  // Written as UTF-8: the build converts it to its code page.
+  if (IsUtf8(name) && UsableTitle(name)) return name;
   return "My Product";
 }
 

@@ -8,9 +8,11 @@
 
 #include "file_time.h"
 #include "local_files.h"
-#include "text/ascii_case.h"
 #include "payload/pack_format.h"
 #include "payload/pack_reader.h"
+#include "text/ascii_case.h"
+#include "text/code_page.h"
+#include "text/decimal_text.h"
 
 namespace quorvel::pack {
 namespace {
@@ -73,9 +75,46 @@ bool VerifyInnerPack(const std::string& file, PackReader& outer, const PackEntry
   return true;
 }
 
+// A name in UTF-8 for the console; a byte the code page leaves undefined
+// shows as "\xNN".
+std::string ShownName(const std::string& name, unsigned codePage) {
+  std::string shown, character;
+  ConversionStop stop;
+  for (char byte : name) {
+    if (CodePageToUtf8(codePage, std::string(1, byte), &character, &stop)) {
+      shown += character;
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", unsigned(uint8_t(byte)));
+      shown += escaped;
+    }
+  }
+  return shown;
+}
+
+// Every entry under its name in UTF-8, where the file layer takes UTF-8;
+// false, naming the first, when a name holds a byte the code page leaves
+// undefined.
+bool NamesInUtf8(PackReader* reader, unsigned codePage, std::string* error) {
+  if (!PlatformFileNamesAreUtf8()) return true;
+  for (size_t i = 0; i < reader->Entries().size(); ++i) {
+    const std::string& name = reader->Entries()[i].name;
+    std::string utf8;
+    ConversionStop stop;
+    if (!CodePageToUtf8(codePage, name, &utf8, &stop)) {
+      *error = "the entry " + ShownName(name, codePage) + " has a name that code page " +
+               DecimalText(codePage) + " cannot show; nothing was extracted (--codepage " +
+               "names the installer's code page)";
+      return false;
+    }
+    reader->RenameEntry(i, utf8);
+  }
+  return true;
+}
+
 }  // namespace
 
-int RunList(const std::string& file, Console& console) {
+int RunList(const std::string& file, unsigned codePage, Console& console) {
   PackReader reader;
   if (!OpenPack("list", file, &reader, console)) return 1;
   char line[160];
@@ -87,7 +126,7 @@ int RunList(const std::string& file, Console& console) {
     std::snprintf(line, sizeof line, "%-7s %10" PRIu32 "  %10" PRIu32 "  %-19s  ",
                   TypeName(entry.type).c_str(), entry.unpackedSize, entry.packedSize,
                   FormatFileTime(entry.lastWriteTime).c_str());
-    console.Out(line + entry.name + "\n");
+    console.Out(line + ShownName(entry.name, codePage) + "\n");
   }
   return 0;
 }
@@ -123,11 +162,11 @@ int RunVerify(const std::string& file, Console& console) {
 }
 
 int RunExtract(const std::string& file, const std::string& targetDir,
-               const std::string& noCopyList, Console& console) {
+               const std::string& noCopyList, unsigned codePage, Console& console) {
   PackReader reader;
   if (!OpenPack("extract", file, &reader, console)) return 1;
   std::string error;
-  if (!MakeFolders(targetDir, &error)) {
+  if (!NamesInUtf8(&reader, codePage, &error) || !MakeFolders(targetDir, &error)) {
     console.Err("quorvel-pack extract: " + error + "\n");
     return 1;
   }

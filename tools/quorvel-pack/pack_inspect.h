@@ -10,14 +10,16 @@
 namespace quorvel::pack {
 
 // Each returns 0 on success and 1 with a message on `console` otherwise.
-int RunList(const std::string& file, Console& console);
+// Names are shown and written in UTF-8, converted from `codePage`.
+int RunList(const std::string& file, unsigned codePage, Console& console);
 // Sound means: the trailer, the directory and every block decode and check;
 // for an installer also setup.pck inside it. Names every damaged entry.
 int RunVerify(const std::string& file, Console& console);
 // Extracts as the installer does (no-copy list, folders, times) into
 // `targetDir`, which is created when missing; names every entry that could
-// not be extracted.
+// not be extracted. A name that `codePage` cannot show stops it before
+// anything is written.
 int RunExtract(const std::string& file, const std::string& targetDir,
-               const std::string& noCopyList, Console& console);
+               const std::string& noCopyList, unsigned codePage, Console& console);
 
 }  // namespace quorvel::pack

@@ -16,12 +16,12 @@ namespace {
 constexpr const char* kUsage =
     "usage: quorvel-pack build PRODUCT_DIR -o FILE.exe [--stub STUB.exe] [--languages DIR]\n"
     "                          [-j THREADS] [--level 1..9] [--strict] [--quiet]\n"
-    "                          [--uninstaller FILE.exe]\n"
-    "       quorvel-pack check PRODUCT_DIR [--languages DIR] [--strict]\n"
+    "                          [--uninstaller FILE.exe] [--codepage N]\n"
+    "       quorvel-pack check PRODUCT_DIR [--languages DIR] [--strict] [--codepage N]\n"
     "       quorvel-pack init DIR\n"
-    "       quorvel-pack list FILE\n"
+    "       quorvel-pack list FILE [--codepage N]\n"
     "       quorvel-pack verify FILE\n"
-    "       quorvel-pack extract FILE -o DIR [--no-copy LIST]\n"
+    "       quorvel-pack extract FILE -o DIR [--no-copy LIST] [--codepage N]\n"
     "       quorvel-pack --help\n"
     "\n"
     "build    packs a product folder into an installer: files/ becomes setup.pck, which\n"
@@ -36,17 +36,21 @@ constexpr const char* kUsage =
     "         --uninstaller, else the Uninstall.exe beside the stub or beside quorvel-pack.\n"
     "         The check below runs first; its findings are warnings. On a terminal a line\n"
     "         shows the file being packed, the bytes done and the time left; --quiet\n"
-    "         prints only warnings and errors.\n"
+    "         prints only warnings and errors. --codepage: the Windows code page the\n"
+    "         installer works in (874, 1250 to 1258; default 1252): names and the product's\n"
+    "         texts written in UTF-8 are converted to it, and a character it lacks is an error.\n"
     "check    reads setup.ini and the language files as the installer will and prints one\n"
     "         line per finding (file:line: Group/Key: what is wrong). --strict makes\n"
     "         findings errors, for build too.\n"
     "init     writes a product folder to start from: a commented setup.ini, files/ with\n"
     "         a placeholder, an English licence.txt and readme.txt to replace.\n"
-    "list     shows the entries of an installer or of a bare pack such as setup.pck.\n"
+    "list     shows the entries of an installer or of a bare pack such as setup.pck, their\n"
+    "         names converted from --codepage to UTF-8.\n"
     "verify   checks the trailer, the directory and every block (for an installer also\n"
     "         setup.pck inside it) and names every damaged entry.\n"
     "extract  unpacks the entries into DIR as the installer does; LIST is a no-copy list\n"
-    "         such as \"ini|txt|\": files with these extensions that exist are kept.\n"
+    "         such as \"ini|txt|\": files with these extensions that exist are kept. Names\n"
+    "         are converted from --codepage to UTF-8.\n"
     "\n"
     "exit codes: 0 ok, 1 failure, 2 usage\n";
 
@@ -129,6 +133,27 @@ bool ParseCount(const std::string& text, unsigned low, unsigned high, unsigned* 
   return true;
 }
 
+// --codepage, 1252 when not given; false with `problem` for a number or a
+// code page the converter does not take.
+bool ParseCodePage(const std::string& text, unsigned* codePage, std::string* problem) {
+  *codePage = kDefaultCodePage;
+  if (text.empty()) return true;
+  unsigned parsed = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9' || parsed > 99999) {
+      *problem = "--codepage takes the number of a Windows code page, such as 1252";
+      return false;
+    }
+    parsed = parsed * 10 + unsigned(c - '0');
+  }
+  if (!CodePageSupported(parsed, problem)) {
+    *problem = "--codepage: " + *problem;
+    return false;
+  }
+  *codePage = parsed;
+  return true;
+}
+
 // The check's findings as warnings; false when --strict makes them stop the
 // build. A folder the check cannot read is left to the build to report.
 bool ReportCheckBeforeBuild(const BuildRequest& request, bool strict,
@@ -136,7 +161,7 @@ bool ReportCheckBeforeBuild(const BuildRequest& request, bool strict,
   std::vector<Finding> findings;
   std::string error;
   if (!CheckProduct(request.productDir, ResolveLanguagesDir(request.languagesOption, environment),
-                    &findings, &error) ||
+                    request.codePage, &findings, &error) ||
       findings.empty()) {
     return true;
   }
@@ -177,13 +202,14 @@ int RunPackTool(const std::vector<std::string>& args, const ToolEnvironment& env
   };
   const std::map<std::string, CommandShape> shapes = {
       {"build",
-       {1, {"-o", "--stub", "--languages", "-j", "--level", "--strict", "--quiet", "--uninstaller"},
+       {1, {"-o", "--stub", "--languages", "-j", "--level", "--strict", "--quiet", "--uninstaller",
+            "--codepage"},
         true}},
-      {"check", {1, {"--languages", "--strict"}, false}},
+      {"check", {1, {"--languages", "--strict", "--codepage"}, false}},
       {"init", {1, {}, false}},
-      {"list", {1, {}, false}},
+      {"list", {1, {"--codepage"}, false}},
       {"verify", {1, {}, false}},
-      {"extract", {1, {"-o", "--no-copy"}, true}},
+      {"extract", {1, {"-o", "--no-copy", "--codepage"}, true}},
   };
   auto shape = shapes.find(command);
   if (shape == shapes.end()) return Usage(console, "unknown command " + command);
@@ -198,11 +224,14 @@ int RunPackTool(const std::vector<std::string>& args, const ToolEnvironment& env
     return Usage(console, command + " needs -o " + (command == "build" ? "FILE.exe" : "DIR"));
   }
 
+  unsigned codePage;
+  if (!ParseCodePage(Option(parsed, "--codepage"), &codePage, &error)) return Usage(console, error);
   const std::string& subject = parsed.positional[0];
   if (command == "build") {
     BuildRequest request{subject, Option(parsed, "-o"), Option(parsed, "--stub"),
                          Option(parsed, "--languages")};
     request.uninstallerOption = Option(parsed, "--uninstaller");
+    request.codePage = codePage;
     request.threads = DefaultThreads();
     if (!Option(parsed, "-j").empty() &&
         !ParseCount(Option(parsed, "-j"), 1, kMaxThreads, &request.threads)) {
@@ -221,13 +250,13 @@ int RunPackTool(const std::vector<std::string>& args, const ToolEnvironment& env
     return RunBuild(request, environment, shown);
   }
   if (command == "check") {
-    return RunCheck(subject, Option(parsed, "--languages"), parsed.Has("--strict"), environment,
-                    console);
+    return RunCheck(subject, Option(parsed, "--languages"), codePage, parsed.Has("--strict"),
+                    environment, console);
   }
   if (command == "init") return RunInit(subject, console);
-  if (command == "list") return RunList(subject, console);
+  if (command == "list") return RunList(subject, codePage, console);
   if (command == "verify") return RunVerify(subject, console);
-  return RunExtract(subject, Option(parsed, "-o"), Option(parsed, "--no-copy"), console);
+  return RunExtract(subject, Option(parsed, "-o"), Option(parsed, "--no-copy"), codePage, console);
 }
 
 }  // namespace quorvel::pack

@@ -7,6 +7,7 @@
 #include "local_files.h"
 #include "text/ascii_case.h"
 #include "payload/ini_document.h"
+#include "product_texts.h"
 #include "windows_names.h"
 
 namespace quorvel::pack {
@@ -16,7 +17,7 @@ constexpr uint64_t kLargestFileSize = 0xFFFFFFFFull;  // sizes in a pack are 32-
 
 struct HostEntry {
   std::string hostName;
-  std::string name;  // Windows-1252
+  std::string name;  // in the installer's code page
   std::string path;
   bool folder;
   uint64_t size;
@@ -49,8 +50,8 @@ bool StatEntry(const std::string& path, bool followFolderLinks, HostEntry* entry
 
 // The entries of one folder with converted names. Links to folders are
 // followed only where asked (the top level): inside files/ they could loop.
-bool ListFolder(const std::string& folder, bool followFolderLinks, std::vector<HostEntry>* entries,
-                std::string* error) {
+bool ListFolder(const std::string& folder, bool followFolderLinks, unsigned codePage,
+                std::vector<HostEntry>* entries, std::string* error) {
   std::vector<std::string> names;
   if (!ListLocalFolder(folder, &names, error)) return false;
   entries->clear();
@@ -59,7 +60,7 @@ bool ListFolder(const std::string& folder, bool followFolderLinks, std::vector<H
     entry.hostName = hostName;
     entry.path = folder + "/" + hostName;
     std::string problem;
-    if (!WindowsNameOf(hostName, &entry.name, &problem)) {
+    if (!WindowsNameOf(hostName, codePage, &entry.name, &problem)) {
       *error = entry.path + ": " + problem;
       return false;
     }
@@ -79,10 +80,10 @@ SourceItem ItemOf(const HostEntry& entry, const std::string& name, const TimeCla
   return item;
 }
 
-bool CollectInner(const std::string& folder, const std::string& prefix, const TimeClamp& clamp,
-                  std::vector<SourceItem>* items, std::string* error) {
+bool CollectInner(const std::string& folder, const std::string& prefix, unsigned codePage,
+                  const TimeClamp& clamp, std::vector<SourceItem>* items, std::string* error) {
   std::vector<HostEntry> entries;
-  if (!ListFolder(folder, false, &entries, error)) return false;
+  if (!ListFolder(folder, false, codePage, &entries, error)) return false;
   for (const HostEntry& entry : entries) {
     std::string name = prefix + entry.name;
     if (!entry.folder) {
@@ -90,7 +91,7 @@ bool CollectInner(const std::string& folder, const std::string& prefix, const Ti
       continue;
     }
     items->push_back(ItemOf(entry, name + "\\", clamp));
-    if (!CollectInner(entry.path, name + "\\", clamp, items, error)) return false;
+    if (!CollectInner(entry.path, name + "\\", codePage, clamp, items, error)) return false;
   }
   return true;
 }
@@ -112,6 +113,7 @@ ProductDescription ReadDescription(const std::string& setupIni) {
   description.languageList = ini.ReadString("Language");
   ini.SelectGroup("Task");
   description.mutexString = ini.ReadString("MutexString");
+  description.scriptFile = ini.ReadString("ScriptFile");
   ini.Close();
   return description;
 }
@@ -130,7 +132,8 @@ bool IsPlainFileName(const std::string& name) {
 
 // Adds each named language file that the product lacks from the shipped folder.
 bool AddLanguageFiles(const std::vector<HostEntry>& top, const std::string& languagesDir,
-                      const TimeClamp& clamp, ProductFolder* product, std::string* error) {
+                      unsigned codePage, const TimeClamp& clamp, ProductFolder* product,
+                      std::string* error) {
   std::vector<HostEntry> shipped;
   bool shippedListed = false;
   for (const std::string& name : LanguageFileNames(product->description.languageList)) {
@@ -142,7 +145,7 @@ bool AddLanguageFiles(const std::vector<HostEntry>& top, const std::string& lang
     if (FindIgnoringCase(top, name) != nullptr) continue;
     if (!shippedListed && !languagesDir.empty()) {
       std::string ignored;
-      ListFolder(languagesDir, true, &shipped, &ignored);
+      ListFolder(languagesDir, true, codePage, &shipped, &ignored);
     }
     shippedListed = true;
     const HostEntry* found = FindIgnoringCase(shipped, name);
@@ -152,6 +155,35 @@ bool AddLanguageFiles(const std::vector<HostEntry>& top, const std::string& lang
       return false;
     }
     product->outer.push_back(ItemOf(*found, name, clamp));
+  }
+  return true;
+}
+
+// The product's own texts that the installer reads, as it should read them:
+// setup.ini first, since it names the others.
+bool ConvertTexts(const std::vector<HostEntry>& top, const HostEntry& setupIni, unsigned codePage,
+                  const std::string& textFolder, ProductFolder* product, std::string* error) {
+  const auto convert = [&](const HostEntry& entry) {
+    for (SourceItem& item : product->outer) {
+      TextProblem problem;
+      if (item.hostPath != entry.path) continue;
+      if (TextCopyInCodePage(entry.path, entry.hostName, codePage, textFolder, &item.hostPath,
+                             &item.size, &problem)) {
+        return true;
+      }
+      *error = ProblemText(entry.path, problem);
+      return false;
+    }
+    return true;
+  };
+  if (!convert(setupIni)) return false;
+  for (const SourceItem& item : product->outer) {
+    if (item.name == setupIni.name) product->description = ReadDescription(item.hostPath);
+  }
+  const ProductDescription& description = product->description;
+  for (const std::string& name : TextFileNames(description.languageList, description.scriptFile)) {
+    const HostEntry* entry = FindIgnoringCase(top, name);
+    if (entry != nullptr && entry != &setupIni && !convert(*entry)) return false;
   }
   return true;
 }
@@ -183,10 +215,11 @@ std::vector<std::string> LanguageFileNames(const std::string& languageList) {
 }
 
 bool ScanProduct(const std::string& productDir, const std::string& languagesDir,
-                 const TimeClamp& clamp, ProductFolder* product, std::string* error) {
+                 unsigned codePage, const std::string& textFolder, const TimeClamp& clamp,
+                 ProductFolder* product, std::string* error) {
   *product = ProductFolder();
   std::vector<HostEntry> top;
-  if (!ListFolder(productDir, true, &top, error)) return false;
+  if (!ListFolder(productDir, true, codePage, &top, error)) return false;
   const HostEntry* setupIni = nullptr;
   const HostEntry* files = nullptr;
   for (const HostEntry& entry : top) {
@@ -212,10 +245,10 @@ bool ScanProduct(const std::string& productDir, const std::string& languagesDir,
     }
     product->outer.push_back(ItemOf(entry, entry.name, clamp));
   }
-  if (!CollectInner(files->path, "", clamp, &product->inner, error)) return false;
+  if (!CollectInner(files->path, "", codePage, clamp, &product->inner, error)) return false;
   SortByName(&product->inner);
-  product->description = ReadDescription(setupIni->path);
-  if (!AddLanguageFiles(top, languagesDir, clamp, product, error)) return false;
+  if (!ConvertTexts(top, *setupIni, codePage, textFolder, product, error)) return false;
+  if (!AddLanguageFiles(top, languagesDir, codePage, clamp, product, error)) return false;
   SortByName(&product->outer);
 
   product->newestTime = std::max(clamp.Apply(setupIni->fileTime), clamp.Apply(files->fileTime));

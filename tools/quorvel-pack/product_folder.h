@@ -12,8 +12,8 @@
 namespace quorvel::pack {
 
 struct SourceItem {
-  std::string name;      // as stored: Windows-1252, backslashes; folders end with "\"
-  std::string hostPath;  // the file or folder on this machine
+  std::string name;      // as stored: the code page's bytes, backslashes; folders end with "\"
+  std::string hostPath;  // the file or folder on this machine (a text: its copy in the code page)
   bool folder = false;
   uint64_t size = 0;
   uint64_t fileTime = 0;  // FILETIME of the last modification, clamped
@@ -25,6 +25,7 @@ struct ProductDescription {
   std::string version;      // Info/Version
   std::string mutexString;  // Task/MutexString
   std::string languageList; // Settings/Language
+  std::string scriptFile;   // Task/ScriptFile
 };
 
 struct ProductFolder {
@@ -43,7 +44,10 @@ struct ProductFolder {
 // entries that the installer can choose, in list order, without repeats.
 std::vector<std::string> LanguageFileNames(const std::string& languageList);
 
+// Names and the product's own texts are converted to `codePage`; the texts'
+// converted copies go into `textFolder`.
 bool ScanProduct(const std::string& productDir, const std::string& languagesDir,
-                 const TimeClamp& clamp, ProductFolder* product, std::string* error);
+                 unsigned codePage, const std::string& textFolder, const TimeClamp& clamp,
+                 ProductFolder* product, std::string* error);
 
 }  // namespace quorvel::pack

@@ -48,16 +48,16 @@ const BadInput kBadInputs[] = {
        close(fd);
      },
      "4 GiB or larger"},
-    {"NameOutsideWindows1252",
+    {"NameOutsideTheCodePage",
      [](BuilderTest& t, std::string*, std::string*) {
        WriteFileAt(t.product + "/files/\xE6\x97\xA5\xE6\x9C\xAC.txt", "x");
      },
-     "Windows-1252"},
+     "files/\xE6\x97\xA5\xE6\x9C\xAC.txt: the name holds the character U+65E5, which code page 1252 cannot hold"},
     {"NameNotUtf8",
      [](BuilderTest& t, std::string*, std::string*) {
        WriteFileAt(t.product + "/files/sub/\xFF.txt", "x");
      },
-     "Windows-1252"},
+     "not UTF-8"},
     {"NameWithBackslash",
      [](BuilderTest& t, std::string*, std::string*) {
        WriteFileAt(t.product + "/files/a\\b.txt", "x");

@@ -1,5 +1,5 @@
-// Builder tests: the conversions behind pack entries: Linux names to
-// Windows-1252, the language list's file names, and FILETIME values.
+// Builder tests: the conversions behind pack entries: Linux names to the
+// installer's code page, the language list's file names, and FILETIME values.
 #include "builder_fixture.h"
 #include "product_folder.h"
 #include "windows_names.h"
@@ -7,35 +7,39 @@
 namespace quorvel::pack::testing {
 namespace {
 
-TEST(WindowsNames, ConvertsUtf8ToWindows1252OrSaysWhyNot) {
+TEST(WindowsNames, ConvertsUtf8ToTheCodePageOrSaysWhyNot) {
   struct Case {
     const char* host;
+    unsigned codePage;
     bool ok;
-    const char* windows;
+    const char* windows;  // or what the problem says
   } cases[] = {
-      {"readme.txt", true, "readme.txt"},
-      {"Gr\xC3\xBC\xC3\x9F" "e.txt", true, "Gr\xFC\xDF" "e.txt"},   // U+00FC U+00DF
-      {"\xE2\x82\xAC" "uro", true, "\x80uro"},                       // U+20AC in 80..9F
-      {"\xC5\x93\xC5\xB8", true, "\x9C\x9F"},                        // U+0153 U+0178
-      {"\xC2\xA0nbsp", true, "\xA0nbsp"},
-      {"\xE6\x97\xA5", false, ""},         // U+65E5: not in 1252
-      {"\xC2\x81", false, ""},             // U+0081: a byte 1252 leaves undefined
-      {"\xFF" "x", false, ""},             // not UTF-8
-      {"\xC0\xAF", false, ""},             // overlong "/"
-      {"\xED\xA0\x80", false, ""},         // a surrogate
-      {"cut\xC3", false, ""},              // cut-off sequence
-      {"a\\b", false, ""},
-      {"c:d", false, ""},
-      {"what?", false, ""},
-      {"tab\there", false, ""},
+      {"readme.txt", 1252, true, "readme.txt"},
+      {"Gr\xC3\xBC\xC3\x9F" "e.txt", 1252, true, "Gr\xFC\xDF" "e.txt"},   // U+00FC U+00DF
+      {"\xE2\x82\xAC" "uro", 1252, true, "\x80uro"},                       // U+20AC in 80..9F
+      {"\xC5\x93\xC5\xB8", 1252, true, "\x9C\x9F"},                        // U+0153 U+0178
+      {"\xC2\xA0nbsp", 1252, true, "\xA0nbsp"},
+      {"\xD0\x9F\xD1\x80\xD0\xB8.txt", 1251, true, "\xCF\xF0\xE8.txt"},
+      {"\xE6\x97\xA5", 1252, false, "U+65E5, which code page 1252 cannot hold"},
+      {"\xD0\x9F.txt", 1252, false, "U+041F, which code page 1252 cannot hold"},
+      {"Gr\xC3\xBC\xC3\x9F" "e", 1251, false, "U+00FC, which code page 1251 cannot hold"},
+      {"\xC2\x81", 1252, false, "U+0081"},  // a byte 1252 leaves undefined
+      {"\xFF" "x", 1252, false, "not UTF-8"},
+      {"\xC0\xAF", 1252, false, "not UTF-8"},  // overlong "/"
+      {"\xED\xA0\x80", 1252, false, "not UTF-8"},  // a surrogate
+      {"cut\xC3", 1252, false, "not UTF-8"},
+      {"a\\b", 1252, false, "cannot have"},
+      {"c:d", 1252, false, "cannot have"},
+      {"what?", 1252, false, "cannot have"},
+      {"tab\there", 1252, false, "cannot have"},
   };
   for (const Case& c : cases) {
     std::string windows = "junk", problem;
-    EXPECT_EQ(WindowsNameOf(c.host, &windows, &problem), c.ok) << c.host;
+    EXPECT_EQ(WindowsNameOf(c.host, c.codePage, &windows, &problem), c.ok) << c.host;
     if (c.ok) {
       EXPECT_EQ(windows, c.windows) << c.host;
     } else {
-      EXPECT_FALSE(problem.empty()) << c.host;
+      EXPECT_NE(problem.find(c.windows), std::string::npos) << c.host << ": " << problem;
     }
   }
 }

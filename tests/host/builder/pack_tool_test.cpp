@@ -31,6 +31,10 @@ TEST_F(BuilderTest, MalformedCommandLinesAreUsageErrors) {
       {{"build", product, "-o", installer, "-j", "-1"}, "-j takes a number of threads from 1"},
       {{"build", product, "-o", installer, "--level", "0"}, "--level takes a number from 1 to 9"},
       {{"build", product, "-o", installer, "--level", "10"}, "--level takes a number from 1 to 9"},
+      {{"build", product, "-o", installer, "--codepage", "932"}, "double-byte code page"},
+      {{"check", product, "--codepage", "65001"}, "874 and 1250 to 1258"},
+      {{"list", installer, "--codepage", "cp1252"}, "--codepage takes the number"},
+      {{"extract", installer, "-o", out, "--codepage", "9999999999"}, "--codepage takes the number"},
   };
   for (const Case& c : cases) {
     ToolRun run = Run(c.args);
