@@ -7,9 +7,9 @@
 
 namespace quorvel::test {
 
-// Under Wine the Unix root is drive Z:.
-inline std::string SourcePath(const std::string& relative) {
-  std::string path = QUORVEL_SOURCE_DIR "/" + relative;
+// A file of the build machine as the platform layer names it: under Wine
+// the Unix root is drive Z:.
+inline std::string HostPath(std::string path) {
 #ifdef _WIN32
   for (char& c : path) {
     if (c == '/') c = '\\';
@@ -17,6 +17,10 @@ inline std::string SourcePath(const std::string& relative) {
   path = "Z:" + path;
 #endif
   return path;
+}
+
+inline std::string SourcePath(const std::string& relative) {
+  return HostPath(QUORVEL_SOURCE_DIR "/" + relative);
 }
 
 inline std::string SourceBytes(const std::string& relative) {

@@ -1,5 +1,6 @@
 // Win32 platform layer: loading optional system DLLs by full path from the
-// System folder (see dll_loading.h for why each one is needed).
+// System folder, or from the assembly that the manifest names (see
+// dll_loading.h for why each one is needed).
 #include "platform/win32/dll_loading.h"
 
 #include <string>
@@ -9,6 +10,17 @@ namespace {
 
 constexpr DWORD kSearchSystem32 = 0x00000800;  // LOAD_LIBRARY_SEARCH_SYSTEM32
 using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
+
+// A DLL that the programs' manifest takes from an assembly (comctl32 from
+// Common Controls 6) is loaded by its name: the loader then finds it in that
+// assembly's folder first, never beside the installer, while a full path
+// would give the System folder's older copy.
+bool TakenFromAssembly(const char* name) {
+  ACTCTX_SECTION_KEYED_DATA found = {};
+  found.cbSize = sizeof found;
+  return FindActCtxSectionStringA(0, nullptr, ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION, name,
+                                  &found) != FALSE;
+}
 
 }  // namespace
 
@@ -40,6 +52,7 @@ const char* SystemDllName(SystemDll dll) {
 }
 
 HMODULE LoadSystemDll(SystemDll dll) {
+  if (TakenFromAssembly(SystemDllName(dll))) return LoadLibraryA(SystemDllName(dll));
   char folder[MAX_PATH];
   UINT length = GetSystemDirectoryA(folder, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return nullptr;

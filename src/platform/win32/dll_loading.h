@@ -1,6 +1,8 @@
 // Win32 platform layer: the one place that loads optional system DLLs. Each
-// is loaded by its full path in the System folder, never by a bare name, so
-// that a DLL planted beside setup.exe (a download folder) is never loaded.
+// is loaded by its full path in the System folder, or from the assembly that
+// the programs' manifest names for it; never through the search by a bare
+// name, so that a DLL planted beside setup.exe (a download folder) is never
+// loaded.
 #pragma once
 #include <windows.h>
 
@@ -28,8 +30,9 @@ void RestrictDllSearchToSystemFolder();
 
 // The DLL's file name as loaded (System folder + "\" + this name).
 const char* SystemDllName(SystemDll dll);
-// LoadLibraryExA of the full System-folder path; nullptr when it cannot be
-// loaded. The caller releases the module with FreeLibrary.
+// LoadLibraryExA of the full System-folder path, or of the name alone when
+// the manifest takes the DLL from an assembly (comctl32 6 from WinSxS);
+// nullptr when it cannot be loaded. The caller releases it with FreeLibrary.
 HMODULE LoadSystemDll(SystemDll dll);
 
 }  // namespace quorvel::platform::win32

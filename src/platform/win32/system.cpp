@@ -37,7 +37,9 @@ LONG WINAPI ReportFault(EXCEPTION_POINTERS* fault) {
                   : 1);
 }
 
-// comctl32 stays loaded: the wizard's progress bar and tree view need it.
+// comctl32 stays loaded: the wizard's progress bar and tree view need it,
+// and with Common Controls 6 (the programs' manifest) the standard controls
+// too; it is the assembly's comctl32 that registers them.
 void InitialiseCommonControls() {
   HMODULE comctl = win32::LoadSystemDll(win32::SystemDll::CommonControls);
   if (comctl == nullptr) return;

@@ -663,6 +663,20 @@ void RunStep(const std::string& step, DWORD pid) {
         std::to_string(rect.right - rect.left) + "x" + std::to_string(rect.bottom - rect.top);
     Check(ImageOf(control) != 0, "control " + std::to_string(id) + " shows an image");
     Check(size == want, "image control " + std::to_string(id) + " is " + size + ", want " + want);
+  } else if (verb == "common-controls-6") {
+    // Only the buttons of Common Controls 6 answer BCM_GETIDEALSIZE; those of
+    // user32 leave it to DefWindowProc, which gives 0.
+    SIZE ideal = {};
+    RemoteBytes remoteIdeal(&ideal, sizeof ideal);
+    DWORD_PTR answered = 0;
+    HWND button = Control(id);
+    const bool asked = button != nullptr && remoteIdeal.At() != 0 &&
+                       SendMessageTimeoutA(button, BCM_GETIDEALSIZE, 0, remoteIdeal.At(),
+                                           SMTO_ABORTIFHUNG, 5000, &answered);
+    if (asked) remoteIdeal.Read(&ideal, sizeof ideal);
+    Check(asked && answered != 0 && ideal.cx > 0 && ideal.cy > 0,
+          "button " + std::to_string(id) + " is a Common Controls 6 button (ideal size " +
+              std::to_string(ideal.cx) + "x" + std::to_string(ideal.cy) + ")");
   } else if (verb == "no-image") {
     for (int each : Ids(argument))
       Check(Control(each) != nullptr && ImageOf(Control(each)) == 0,

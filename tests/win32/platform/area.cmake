@@ -9,3 +9,7 @@ add_executable(plant_probe ${CMAKE_CURRENT_LIST_DIR}/plant_probe.cpp)
 target_link_libraries(plant_probe PRIVATE quorvel_platform)
 set_target_properties(plant_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PLANTED_DIR})
 add_dependencies(platform_tests planted_version plant_probe)
+# The manifest tests read the programs as built.
+target_compile_definitions(platform_tests PRIVATE QUORVEL_STUB_FILE="$<TARGET_FILE:setup_stub>"
+                           QUORVEL_UNINSTALLER_FILE="$<TARGET_FILE:uninstaller>")
+add_dependencies(platform_tests setup_stub uninstaller)
