@@ -8,14 +8,18 @@
 #               [--damage KIND] [--overlay FIXTURE] [--language FILE]
 #               [--wizard STEPS] [--ppi N] [--copy VARIABLE=PATH]
 #               [--inspect "INSPECTOR ARGUMENTS"] [--product-guid GUID]
-#               [--uninstall MODE] -- SETUP ARGUMENTS...
+#               [--uninstall MODE] [--codepage N] [--locale LOCALE]
+#               -- SETUP ARGUMENTS...
 # --overlay copies a further fixture's files over the product, --language
 # adds a shipped language file to it, --copy puts the built file named by
 # an environment variable at PATH in the product (its size and hash, which
 # change with every build, are shown as "built"). --inspect adds the
 # inspector's output for those arguments (a registry tree outside the usual
 # places) to both snapshots. --product-guid shows a product GUID made for
-# the run (by quorvel-pack init) as "{product GUID}".
+# the run (by quorvel-pack init) as "{product GUID}". --codepage builds the
+# installer for that code page and shows the inspector's names, which come in
+# it, in UTF-8; --locale runs Wine under that locale, whose ANSI code page it
+# takes (de_DE.UTF-8: 1252, ru_RU.UTF-8: 1251).
 # With --wizard the installer runs without arguments on an X display of the
 # case's own, driven by wizard_driver.exe through STEPS; --ppi sets the
 # screen's pixels per inch. With QUORVEL_SHOTS set, the driver's screenshot
@@ -39,6 +43,7 @@ set -u
 name=$1 fixture=$2 expected=$3
 shift 3
 reg="" sign=0 plant=0 damage="" wizard="" ppi="" overlays="" languages="" guid_script="" uninstall=""
+codepage="" locale=""
 copies=() inspections=()
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -54,6 +59,8 @@ while [ $# -gt 0 ]; do
         --sign) sign=1; shift ;;
         --plant-dll) plant=1; shift ;;
         --damage) damage=$2; shift 2 ;;
+        --codepage) codepage=$2; shift 2 ;;
+        --locale) locale=$2; shift 2 ;;
         --) shift; break ;;
         *) echo "unknown option $1" >&2; exit 2 ;;
     esac
@@ -95,6 +102,7 @@ else
     mkdir -p "$work/stub" && cp "$QUORVEL_STUB" "$work/stub/"
     pack_options=(--stub "$work/stub/$(basename "$QUORVEL_STUB")")
 fi
+[ -n "$codepage" ] && pack_options+=(--codepage "$codepage")
 "$QUORVEL_PACK" build "$product" -o "$setup" ${pack_options[@]+"${pack_options[@]}"} >"$work/pack.log" 2>&1 ||
     { cat "$work/pack.log"; echo "quorvel-pack build failed"; exit 1; }
 
@@ -128,6 +136,7 @@ fi
 
 "$wine_env" fresh "$prefix" || exit 1
 export WINEPREFIX="$prefix"
+[ -n "$locale" ] && export LC_ALL="$locale"
 [ -n "$reg" ] && cp "$here/fixtures/$reg" "$prefix/drive_c/seed.reg"
 xvfb_pid=""
 stop_display() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; }
@@ -171,8 +180,14 @@ export QUORVEL_E2E_RUN_START=$((($(date +%s) - 1 + 11644473600) * 10000000))
 # file in the program folder, and what MODE adds.
 run_uninstaller() {
     local command exe holder="" temp
-    command=$(wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s /v UninstallString \
-              </dev/null 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_SZ *//p' | grep -i 'uninstall\.exe"$' | head -1)
+    # Through regedit's export, which is UTF-16 whatever the locale; reg
+    # query writes the console's OEM code page.
+    wine regedit /E 'C:\uninstall-key.reg' 'HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall' \
+        </dev/null >/dev/null 2>&1
+    command=$(iconv -f UTF-16LE -t UTF-8 "$prefix/drive_c/uninstall-key.reg" 2>/dev/null | tr -d '\r' |
+              sed -n 's/^"UninstallString"="\(.*\)"$/\1/p' | sed 's/\\\\/\\/g; s/\\"/"/g' |
+              grep -i 'uninstall\.exe"$' | head -1)
+    rm -f "$prefix/drive_c/uninstall-key.reg"
     exe=${command#\"}; exe=${exe%\"}
     program_dir=$(dirname "$(wine winepath -u "$exe" 2>/dev/null </dev/null)")
     echo "a file of the user's" >"$program_dir/notes of mine.txt"
@@ -209,6 +224,10 @@ run_uninstaller() {
         sleep 0.1
     done
 }
+# The inspector's names are in the installer's code page.
+in_utf8() {
+    if [ -n "$codepage" ]; then iconv -f "CP$codepage" -t UTF-8; else cat; fi
+}
 # Extraction folders are named by a new GUID on every run.
 snapshot() {
     {
@@ -217,7 +236,7 @@ snapshot() {
             # Word splitting on purpose: the inspector's arguments.
             wine "$QUORVEL_INSPECT" $inspection </dev/null 2>/dev/null
         done
-    } | tr -d '\r' | sed -E 's/<Temp>\\\{[0-9A-F-]{36}\}/<Temp>\\{extraction folder}/g' |
+    } | tr -d '\r' | in_utf8 | sed -E 's/<Temp>\\\{[0-9A-F-]{36}\}/<Temp>\\{extraction folder}/g' |
         sed -E "s/^(file .*($built_files)) size [0-9]+ fnv [0-9a-f]+/\1 built/" |
         sed "$guid_script"
 }
