@@ -18,6 +18,9 @@ product="$work/product"
 cp -a "$root/examples/sample" "$product"
 mkdir -p "$product/files"
 cp "$QUORVEL_SAMPLE_APP" "$product/files/"
+# Names and texts written in UTF-8 go through each system's code-page tables.
+printf 'Gr\303\274\303\237e\r\n' >"$product/files/"$'M\303\274ller Gr\303\266\303\237e.txt'
+printf 'Lizenz f\303\274r alle\r\n' >"$product/licence.txt"
 find "$product" -exec touch -h -d "2021-03-04 05:06:07 UTC" {} +
 win() { wine winepath -w "$1" 2>/dev/null </dev/null | tr -d '\r'; }
 kit=$QUORVEL_PACK_KIT
