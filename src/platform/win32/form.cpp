@@ -12,6 +12,7 @@
 #include "platform/form.h"
 #include "platform/win32/form_window.h"
 #include "platform/win32/rich_text.h"
+#include "platform/win32/window_subclass.h"
 
 namespace quorvel::platform {
 namespace {
@@ -260,7 +261,6 @@ LRESULT CALLBACK PanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lPara
 // released over it.
 LRESULT CALLBACK LinkProc(HWND link, UINT message, WPARAM wParam, LPARAM lParam) {
   FormState* state = StateOfWindow(GetAncestor(link, GA_ROOT));
-  auto original = reinterpret_cast<WNDPROC>(GetPropA(link, "QuorvelLinkProc"));
   if (state != nullptr) {
     switch (message) {
       case WM_SETCURSOR:
@@ -285,12 +285,9 @@ LRESULT CALLBACK LinkProc(HWND link, UINT message, WPARAM wParam, LPARAM lParam)
           if (const int* id = IdOfWindow(state, link)) Queue(state, FormEventKind::Click, *id);
         break;
       }
-      case WM_NCDESTROY:
-        RemovePropA(link, "QuorvelLinkProc");
-        break;
     }
   }
-  return CallWindowProcA(original, link, message, wParam, lParam);
+  return win32::CallReplacedProcedure(link, message, wParam, lParam);
 }
 
 bool RegisterClasses(HINSTANCE instance) {
@@ -429,9 +426,7 @@ bool AddControl(FormHandle form, const ControlSpec& spec) {
       SendMessageA(control, PBM_SETRANGE32, 0, 100);
       break;
     case ControlKind::Link:
-      SetPropA(control, "QuorvelLinkProc",
-               reinterpret_cast<HANDLE>(SetWindowLongPtrA(control, GWLP_WNDPROC,
-                                                          reinterpret_cast<LONG_PTR>(LinkProc))));
+      win32::ReplaceWindowProcedure(control, LinkProc);
       break;
     default:
       break;

@@ -1,10 +1,12 @@
-// Win32 platform layer, Rich Edit: loading the library once, wrapping at
-// the box's width, and the stream reader that feeds a file to EM_STREAMIN.
+// Win32 platform layer, Rich Edit: loading the library once, read-only
+// boxes that wrap at their width and leave Tab to the window, and the stream
+// reader that feeds a file to EM_STREAMIN.
 #include "platform/win32/rich_text.h"
 
 #include <richedit.h>
 
 #include "platform/win32/dll_loading.h"
+#include "platform/win32/window_subclass.h"
 
 namespace quorvel::platform {
 namespace {
@@ -20,6 +22,22 @@ DWORD CALLBACK ReadFromFile(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* 
   return 0;
 }
 
+// Rich Edit asks for every key, Tab included (DLGC_WANTTAB, and
+// DLGC_WANTMESSAGE when multi-line); it then hands Tab to its parent as
+// WM_NEXTDLGCTL, which only a dialog's own procedure knows, and the wizard's
+// pages are no dialogs: the focus stayed in the box. A read-only box has no
+// use for a Tab character, so Tab is left to the window's dialog-key handling.
+LRESULT CALLBACK ReadOnlyBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = win32::CallReplacedProcedure(box, message, wParam, lParam);
+  if (message == WM_GETDLGCODE) {
+    const auto* key = reinterpret_cast<const MSG*>(lParam);
+    result &= ~static_cast<LRESULT>(DLGC_WANTTAB);
+    if (key != nullptr && key->message == WM_KEYDOWN && key->wParam == VK_TAB)
+      result &= ~static_cast<LRESULT>(DLGC_WANTMESSAGE);
+  }
+  return result;
+}
+
 }  // namespace
 
 const char* RichTextClassName() {
@@ -32,7 +50,10 @@ const char* RichTextClassName() {
   return className;
 }
 
-void PrepareRichText(HWND box) { SendMessageA(box, EM_SETTARGETDEVICE, 0, 0); }
+void PrepareRichText(HWND box) {
+  SendMessageA(box, EM_SETTARGETDEVICE, 0, 0);
+  win32::ReplaceWindowProcedure(box, ReadOnlyBoxProc);
+}
 
 void StreamFileInto(HWND box, const std::string& path, bool richText) {
   HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,

@@ -12,7 +12,8 @@ namespace quorvel::platform {
 // "RichEdit20A", "RichEdit", or "STATIC" when neither loads (a box that
 // stays empty, so its page is skipped).
 const char* RichTextClassName();
-// Read-only boxes wrap lines at their width (no target device, width 0).
+// Read-only boxes wrap lines at their width (no target device, width 0) and
+// leave Tab and Shift+Tab to the window, which moves the focus on.
 void PrepareRichText(HWND box);
 // EM_STREAMIN with SF_RTF or SF_TEXT, fed from the file; a failed read ends
 // the stream. Nothing changes when the file does not open.

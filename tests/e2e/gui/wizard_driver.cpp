@@ -130,6 +130,40 @@ bool MoveFocus(HWND to) {
   return moved;
 }
 
+// The control that has the keyboard focus in the installer's thread.
+HWND InstallerFocus() {
+  DWORD theirs = GetWindowThreadProcessId(form, nullptr), mine = GetCurrentThreadId();
+  AttachThreadInput(mine, theirs, TRUE);
+  HWND focused = GetFocus();
+  AttachThreadInput(mine, theirs, FALSE);
+  return focused;
+}
+
+// Tab or Shift+Tab as the keyboard gives them to the window in front (the
+// wizard, after MoveFocus); the focus it moves to, or where it stayed.
+HWND PressTab(bool shift) {
+  const HWND before = InstallerFocus();
+  std::vector<INPUT> keys;
+  auto key = [&keys](WORD code, bool up) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = code;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    keys.push_back(input);
+  };
+  if (shift) key(VK_SHIFT, false);
+  key(VK_TAB, false);
+  key(VK_TAB, true);
+  if (shift) key(VK_SHIFT, true);
+  SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
+  HWND after = before;
+  for (int waited = 0; waited < 1000 && after == before; waited += 25) {
+    Sleep(25);
+    after = InstallerFocus();
+  }
+  return after;
+}
+
 bool WaitUntil(bool (*condition)(int), int id, int milliseconds) {
   for (int waited = 0; waited <= milliseconds; waited += 25) {
     if (condition(id)) return true;
@@ -590,6 +624,25 @@ void MakeMenuFolder(int csidl, const std::string& relative) {
   if (found) MakeFolders(std::string(root) + "\\" + relative);
 }
 
+// From the first control of `order`, Tab reaches each next one and wraps
+// round to the first; Shift+Tab then goes back the same way.
+void CheckTabOrder(const std::vector<int>& order) {
+  if (order.empty() || !MoveFocus(Control(order[0]))) {
+    Check(false, "focus into control " + std::to_string(order.empty() ? 0 : order[0]));
+    return;
+  }
+  for (bool shift : {false, true}) {
+    const size_t count = order.size();
+    for (size_t step = 1; step <= count; ++step) {
+      const int want = order[shift ? (count - step) % count : step % count];
+      const int got = GetDlgCtrlID(PressTab(shift));
+      Check(got == want, std::string(shift ? "Shift+Tab" : "Tab") + " from " +
+                             std::to_string(order[shift ? (count - step + 1) % count : step - 1]) +
+                             " goes to " + std::to_string(got) + ", want " + std::to_string(want));
+    }
+  }
+}
+
 void RunStep(const std::string& step, DWORD pid) {
   const size_t colon = step.find(':');
   const std::string verb = step.substr(0, colon);
@@ -663,6 +716,8 @@ void RunStep(const std::string& step, DWORD pid) {
         std::to_string(rect.right - rect.left) + "x" + std::to_string(rect.bottom - rect.top);
     Check(ImageOf(control) != 0, "control " + std::to_string(id) + " shows an image");
     Check(size == want, "image control " + std::to_string(id) + " is " + size + ", want " + want);
+  } else if (verb == "tab-order") {
+    CheckTabOrder(Ids(argument));
   } else if (verb == "common-controls-6") {
     // Only the buttons of Common Controls 6 answer BCM_GETIDEALSIZE; those of
     // user32 leave it to DefWindowProc, which gives 0.
