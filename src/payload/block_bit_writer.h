@@ -1,6 +1,7 @@
 // Payload (builder side): the bit writer of the block encoder. Bits go into
 // 32-bit words most significant bit first; the words are stored
-// little-endian, as the decoder's bit register takes them.
+// little-endian, as the decoder's bit register takes them. A stretch's bits
+// made by one writer are joined onto another's, at any bit.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -36,6 +37,24 @@ class BlockBitWriter {
       PutBit((value >> bit) & 1);
       PutBit(bit > 0 ? 1 : 0);
     }
+  }
+
+  // The bits put after the last whole word: their count, and their value
+  // in the low bits.
+  uint32_t PendingCount() const { return used_; }
+  uint32_t Pending() const { return word_; }
+
+  // Every bit of another writer's output: its whole words, then `count`
+  // bits of `pending`.
+  void PutStream(const std::vector<uint8_t>& words, uint32_t pending, uint32_t count) {
+    if (used_ == 0) {
+      out_->insert(out_->end(), words.begin(), words.end());
+    } else {
+      for (size_t at = 0; at + format::kBlockWordSize <= words.size(); at += format::kBlockWordSize) {
+        PutBits(format::ReadLe32(words.data() + at), 32);
+      }
+    }
+    PutBits(pending, count);
   }
 
   // Fills the last word with zero bits.

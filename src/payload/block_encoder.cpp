@@ -1,21 +1,21 @@
 // Payload (builder side): EncodeBlock turns bytes into one "JC" block. It
-// chooses the literal width for the block, parses the input into codes (the
-// level picks the lazy or the optimal parser), replaces stretches of
-// literals by raw runs where that is shorter, picks the index width that
-// suits the long matches found, and writes header and stream. It goes a
-// stretch of the input at a time, which choose their index widths each:
-// an input of one stretch comes out as if it were encoded whole.
+// chooses the literal width for the block, then says each 16 MiB stretch of
+// the input on its own: parses it into codes (the level picks the lazy or
+// the optimal parser), replaces stretches of literals by raw runs where
+// that is shorter, picks the index width that suits the long matches found,
+// and writes its codes. A stretch starts from fixed parser state (no last
+// distance to repeat, the initial index width to choose from), so that it
+// can be encoded on any thread; the joiner writes header, stretches and
+// end code. An input of one stretch comes out as if it were encoded whole.
 #include "payload/block_encoder.h"
 
 #include <memory>
 
-#include "payload/block_bit_writer.h"
 #include "payload/block_code_costs.h"
 #include "payload/block_decoder.h"
 #include "payload/block_lazy_parser.h"
 #include "payload/block_match_finder.h"
 #include "payload/block_optimal_parser.h"
-#include "payload/block_tokens.h"
 #include "payload/pack_format.h"
 
 namespace quorvel {
@@ -25,23 +25,12 @@ namespace costs = block_costs;
 
 using Token = BlockToken;
 
-// A stretch's tokens are held at a time: it ends after this much input or
-// this many tokens, whichever comes first.
-constexpr size_t kStretchBytes = size_t(16) << 20;
-constexpr size_t kStretchTokens = size_t(1) << 22;
-// Output is handed on in pieces of about this size.
-constexpr size_t kFlushBytes = size_t(1) << 20;
+// A stretch is parsed in pieces of at most this many tokens, one piece's
+// tokens held at a time.
+constexpr size_t kPieceTokens = size_t(1) << 22;
 
 void Release(const BlockInput& input, size_t from, size_t to) {
   if (input.release && to > from) input.release(from, to);
-}
-
-// What lies a match window behind `pos` is read no more in this pass;
-// `released` is how far that was told already.
-void ReleaseBehind(const BlockInput& input, size_t pos, size_t* released) {
-  if (pos < kBlockMatchWindow || pos - kBlockMatchWindow <= *released) return;
-  Release(input, *released, pos - kBlockMatchWindow);
-  *released = pos - kBlockMatchWindow;
 }
 
 // Width 7 when every byte but 0 (which has its own code) lies in one window
@@ -69,8 +58,8 @@ InputSurvey SurveyInput(const BlockInput& input, bool literalMode, bool checksum
   if (!literalMode && !checksum) return survey;
   bool present[256] = {};
   uint32_t acc = 0;
-  for (size_t from = 0; from < input.size; from += kStretchBytes) {
-    size_t to = input.size - from < kStretchBytes ? input.size : from + kStretchBytes;
+  for (size_t from = 0; from < input.size; from += kBlockStretchBytes) {
+    size_t to = input.size - from < kBlockStretchBytes ? input.size : from + kBlockStretchBytes;
     if (literalMode) {
       for (size_t i = from; i < to; ++i) present[input.data[i]] = true;
     }
@@ -144,7 +133,7 @@ std::vector<Token> UseRawRuns(const std::vector<Token>& tokens, const uint8_t* d
 
 // A repeat whose distance is no longer the last one (the match before it
 // went into a raw run) is said another way. `lastDistance` goes on from
-// one stretch to the next.
+// one piece to the next.
 std::vector<Token> ResolveRepeats(const std::vector<Token>& tokens, const uint8_t* data,
                                   size_t start, uint32_t* lastDistanceAcross) {
   std::vector<Token> out;
@@ -204,38 +193,28 @@ uint32_t ChooseIndexWidth(const std::vector<Token>& tokens, uint32_t current) {
   return costs.Best(current);
 }
 
-// Writes the header and the stream's codes, handing the bytes on as they
-// come and telling the input what lies behind the reach of every match.
-class StreamWriter {
+void PutSetIndexWidth(BlockBitWriter* bits, uint32_t width) {
+  uint32_t fieldBits = width < 16 ? 4 : 5;
+  bits->PutBits(0b000, 3);
+  bits->PutBits(0, 7);
+  bits->PutBits(fieldBits - 3, 2);
+  bits->PutBits(width, fieldBits);
+}
+
+// Writes a stretch's codes into its own words.
+class StretchWriter {
  public:
-  StreamWriter(const BlockInput& input, ByteSink* out)
-      : input_(input), data_(input.data), out_(out), bits_(&buffer_) {}
-
-  // The block's first bytes.
-  void PutHeader(uint32_t checksum) {
-    uint8_t header[format::kBlockHeaderSize] = {format::kBlockMagic0, format::kBlockMagic1};
-    format::WriteLe32(header + format::kBlockUnpackedSizeOffset, uint32_t(input_.size));
-    format::WriteLe32(header + format::kBlockChecksumOffset, checksum);
-    buffer_.assign(header, header + sizeof header);
-  }
-
-  void SetLiteralWidth(const LiteralMode& mode) {
-    bits_.PutBits(0b001, 3);
-    bits_.PutBits(0, 4);
-    bits_.PutBit(0);
-    bits_.PutBit(mode.width == 8 ? 1 : 0);
-    if (mode.width == 7) bits_.PutBits(mode.base, 8);
-    mode_ = mode;
-  }
+  StretchWriter(const uint8_t* data, const LiteralMode& mode, std::vector<uint8_t>* words)
+      : data_(data), mode_(mode), bits_(words) {}
 
   void SetIndexWidth(uint32_t width) {
-    uint32_t fieldBits = width < 16 ? 4 : 5;
-    bits_.PutBits(0b000, 3);
-    bits_.PutBits(0, 7);
-    bits_.PutBits(fieldBits - 3, 2);
-    bits_.PutBits(width, fieldBits);
+    PutSetIndexWidth(&bits_, width);
     indexWidth_ = width;
   }
+
+  // The width that the first codes are made for; the joiner sets it.
+  void AssumeIndexWidth(uint32_t width) { indexWidth_ = width; }
+  uint32_t IndexWidth() const { return indexWidth_; }
 
   // `pos`: where in the input the token's bytes start.
   void Put(const Token& token, size_t pos) {
@@ -274,47 +253,23 @@ class StreamWriter {
         bits_.PutBit(1);
         for (uint32_t i = 0; i < token.length; ++i) {
           bits_.PutBits(data_[pos + i], 8);
-          if ((i + 1) % format::kRawRunBytes == 0) {
-            bits_.PutBit(i + 1 < token.length ? 1 : 0);
-            if (buffer_.size() >= kFlushBytes) Flush(pos + i + 1);
-          }
+          if ((i + 1) % format::kRawRunBytes == 0) bits_.PutBit(i + 1 < token.length ? 1 : 0);
         }
         break;
     }
-    if (buffer_.size() >= kFlushBytes) Flush(pos + token.length);
   }
 
-  // Hands on what is written; `pos`: the input the codes so far said.
-  void Flush(size_t pos) {
-    ok_ = ok_ && out_->Write(buffer_.data(), buffer_.size());
-    written_ += buffer_.size();
-    buffer_.clear();
-    ReleaseBehind(input_, pos, &released_);
-  }
-
-  // With one padding word when the block would have the raw size, and
-  // `neverRawSized` asks for it. False when the output refused bytes.
-  bool End(bool neverRawSized) {
-    bits_.PutBits(0, 3 + 7 + 2);
-    bits_.Finish();
-    if (neverRawSized && written_ + buffer_.size() == input_.size) {
-      buffer_.insert(buffer_.end(), format::kBlockWordSize, 0);
-    }
-    Flush(input_.size);
-    return ok_;
+  void End(EncodedStretch* stretch) const {
+    stretch->pending = bits_.Pending();
+    stretch->pendingCount = bits_.PendingCount();
+    stretch->lastIndexWidth = indexWidth_;
   }
 
  private:
-  const BlockInput& input_;
   const uint8_t* data_;
-  ByteSink* out_;
-  std::vector<uint8_t> buffer_;
-  BlockBitWriter bits_;
   LiteralMode mode_;
+  BlockBitWriter bits_;
   uint32_t indexWidth_ = format::kInitialIndexWidth;
-  uint64_t written_ = 0;
-  size_t released_ = 0;
-  bool ok_ = true;
 };
 
 // What each level does: 1 to 3 the lazy parser with longer chains, 4 to 9
@@ -342,13 +297,14 @@ constexpr LevelSettings kLevels[kMaxBlockLevel + 1] = {
 // rest, all at once (they are few tokens).
 class StoredParser final : public BlockParser {
  public:
-  StoredParser(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  StoredParser(const uint8_t* data, size_t size, size_t start)
+      : data_(data), size_(size), parsed_(start) {}
 
   void ParseSome(size_t, size_t, std::vector<Token>* tokens) override {
     if (parsed_ == size_) return;
-    size_t runs = size_ / format::kRawRunBytes * format::kRawRunBytes;
+    size_t runs = (size_ - parsed_) / format::kRawRunBytes * format::kRawRunBytes;
     if (runs > 0) tokens->push_back({Token::kRaw, uint32_t(runs), 0});
-    for (size_t pos = runs; pos < size_; ++pos) tokens->push_back(SingleByte(data_, pos));
+    for (size_t pos = parsed_ + runs; pos < size_; ++pos) tokens->push_back(SingleByte(data_, pos));
     parsed_ = size_;
   }
 
@@ -357,23 +313,28 @@ class StoredParser final : public BlockParser {
  private:
   const uint8_t* data_;
   size_t size_;
-  size_t parsed_ = 0;
+  size_t parsed_;
+};
+
+// Where a stretch's parser works: `size` bytes of `data`, the first
+// `from.start` of them the window before the stretch.
+struct StretchSpan {
+  const uint8_t* data;
+  size_t size;
+  BlockParseStart from;
 };
 
 // Level 9's first pass: the index width that its tokens choose. When they
-// are the whole input in one stretch they stay in `tokens`, to be used as
+// are the whole stretch in one piece they stay in `tokens`, to be used as
 // they are if the width is the one they were priced with.
-uint32_t FirstPassIndexWidth(BlockParser* parser, const BlockInput& input,
-                             std::vector<Token>* tokens) {
+uint32_t FirstPassIndexWidth(BlockParser* parser, size_t size, std::vector<Token>* tokens) {
   IndexWidthCosts costs;
-  size_t released = 0;
   bool whole = true;
-  while (parser->Parsed() < input.size) {
+  while (parser->Parsed() < size) {
     if (!tokens->empty()) whole = false;
     tokens->clear();
-    parser->ParseSome(parser->Parsed() + kStretchBytes, kStretchTokens, tokens);
+    parser->ParseSome(size, kPieceTokens, tokens);
     costs.Add(*tokens);
-    ReleaseBehind(input, parser->Parsed(), &released);
   }
   if (!whole) tokens->clear();
   return costs.Best(format::kInitialIndexWidth);
@@ -381,57 +342,142 @@ uint32_t FirstPassIndexWidth(BlockParser* parser, const BlockInput& input,
 
 // The parser of the level. `first` gets level 9's first-pass tokens when
 // they can be used as they are.
-std::unique_ptr<BlockParser> LevelParser(const BlockInput& input, LiteralMode mode, int level,
+std::unique_ptr<BlockParser> LevelParser(const StretchSpan& span, LiteralMode mode, int level,
                                          std::vector<Token>* first) {
-  if (level <= 0) return std::unique_ptr<BlockParser>(new StoredParser(input.data, input.size));
+  if (level <= 0) {
+    return std::unique_ptr<BlockParser>(new StoredParser(span.data, span.size, span.from.start));
+  }
   const LevelSettings& settings = kLevels[level < kMaxBlockLevel ? level : kMaxBlockLevel];
   if (!settings.optimal) {
-    return MakeLazyParser(input.data, input.size, mode, {settings.depth, settings.niceLength});
+    return MakeLazyParser(span.data, span.size, span.from, mode,
+                          {settings.depth, settings.niceLength});
   }
   OptimalParseSettings optimal{settings.depth, settings.niceLength, format::kInitialIndexWidth,
                                kBlockMatchWindow, settings.states};
-  std::unique_ptr<BlockParser> parser = MakeOptimalParser(input.data, input.size, mode, optimal);
+  std::unique_ptr<BlockParser> parser =
+      MakeOptimalParser(span.data, span.size, span.from, mode, optimal);
   if (!settings.secondPass) return parser;
-  uint32_t width = FirstPassIndexWidth(parser.get(), input, first);
-  if (width == optimal.indexWidth && (!first->empty() || input.size == 0)) return parser;
+  uint32_t width = FirstPassIndexWidth(parser.get(), span.size, first);
+  if (width == optimal.indexWidth && (!first->empty() || span.size == span.from.start)) {
+    return parser;
+  }
   first->clear();
   optimal.indexWidth = width;
-  return MakeOptimalParser(input.data, input.size, mode, optimal);
+  return MakeOptimalParser(span.data, span.size, span.from, mode, optimal);
 }
+
+size_t StretchStart(size_t index) { return index * kBlockStretchBytes; }
 
 }  // namespace
 
-bool EncodeBlock(const BlockInput& input, const BlockEncodeOptions& options, ByteSink* out) {
-  const bool search = options.level > 0;
-  InputSurvey survey = SurveyInput(input, search, options.checksum);
+BlockPlan PlanBlock(const BlockInput& input, const BlockEncodeOptions& options) {
+  InputSurvey survey = SurveyInput(input, options.level > 0, options.checksum);
+  BlockPlan plan;
+  plan.size = input.size;
+  plan.level = options.level;
+  plan.mode = survey.mode;
+  plan.checksum = survey.checksum;
+  plan.neverRawSized = options.neverRawSized;
+  return plan;
+}
+
+size_t BlockStretchReach(size_t size, size_t index) {
+  if (index >= BlockStretchCount(size)) return size;
+  size_t start = StretchStart(index);
+  return start < kBlockMatchWindow ? 0 : start - kBlockMatchWindow;
+}
+
+EncodedStretch EncodeBlockStretch(const uint8_t* data, const BlockPlan& plan, size_t index) {
+  const size_t start = StretchStart(index);
+  const size_t end = plan.size - start < kBlockStretchBytes ? plan.size : start + kBlockStretchBytes;
+  const size_t window = BlockStretchReach(plan.size, index);
+  // Positions from here on count from the window's start.
+  const StretchSpan span{data + window, end - window,
+                         {start - window, index == 0 ? format::kInitialLastDistance
+                                                     : kUnknownLastDistance}};
+  const bool search = plan.level > 0;
   std::vector<Token> tokens;
-  std::unique_ptr<BlockParser> parser = LevelParser(input, survey.mode, options.level, &tokens);
-  StreamWriter stream(input, out);
-  stream.PutHeader(survey.checksum);
-  stream.SetLiteralWidth(survey.mode);
-  uint32_t indexWidth = format::kInitialIndexWidth;
-  uint32_t lastDistance = format::kInitialLastDistance;
-  size_t pos = 0;
-  while (pos < input.size) {
-    if (tokens.empty()) parser->ParseSome(pos + kStretchBytes, kStretchTokens, &tokens);
+  std::unique_ptr<BlockParser> parser = LevelParser(span, plan.mode, plan.level, &tokens);
+  EncodedStretch stretch;
+  StretchWriter writer(span.data, plan.mode, &stretch.words);
+  uint32_t lastDistance = span.from.lastDistance;
+  bool first = true;
+  size_t pos = span.from.start;
+  while (pos < span.size) {
+    if (tokens.empty()) parser->ParseSome(span.size, kPieceTokens, &tokens);
     if (search) {
-      // One pass after the other: two copies of a stretch's tokens at most.
-      tokens = UseRawRuns(tokens, input.data, pos, survey.mode);
-      tokens = ResolveRepeats(tokens, input.data, pos, &lastDistance);
+      // One pass after the other: two copies of a piece's tokens at most.
+      tokens = UseRawRuns(tokens, span.data, pos, plan.mode);
+      tokens = ResolveRepeats(tokens, span.data, pos, &lastDistance);
     }
-    uint32_t width = ChooseIndexWidth(tokens, indexWidth);
-    if (width != indexWidth) {
-      stream.SetIndexWidth(width);
-      indexWidth = width;
+    uint32_t width = ChooseIndexWidth(tokens, writer.IndexWidth());
+    if (first) {
+      writer.AssumeIndexWidth(width);
+      stretch.indexWidth = width;
+      first = false;
+    } else if (width != writer.IndexWidth()) {
+      writer.SetIndexWidth(width);
     }
     for (const Token& token : tokens) {
-      stream.Put(token, pos);
+      writer.Put(token, pos);
       pos += token.length;
     }
     tokens.clear();
-    stream.Flush(pos);
   }
-  return stream.End(options.neverRawSized);
+  writer.End(&stretch);
+  return stretch;
+}
+
+BlockJoiner::BlockJoiner(const BlockPlan& plan, ByteSink* out)
+    : plan_(plan), out_(out), bits_(&buffer_), indexWidth_(format::kInitialIndexWidth) {
+  uint8_t header[format::kBlockHeaderSize] = {format::kBlockMagic0, format::kBlockMagic1};
+  format::WriteLe32(header + format::kBlockUnpackedSizeOffset, uint32_t(plan.size));
+  format::WriteLe32(header + format::kBlockChecksumOffset, plan.checksum);
+  buffer_.assign(header, header + sizeof header);
+  bits_.PutBits(0b001, 3);
+  bits_.PutBits(0, 4);
+  bits_.PutBit(0);
+  bits_.PutBit(plan.mode.width == 8 ? 1 : 0);
+  if (plan.mode.width == 7) bits_.PutBits(plan.mode.base, 8);
+}
+
+bool BlockJoiner::Add(const EncodedStretch& stretch) {
+  if (stretch.indexWidth != indexWidth_) PutSetIndexWidth(&bits_, stretch.indexWidth);
+  bits_.PutStream(stretch.words, stretch.pending, stretch.pendingCount);
+  indexWidth_ = stretch.lastIndexWidth;
+  return Flush();
+}
+
+// With one padding word when the block would have the raw size, and the
+// plan asks for it.
+bool BlockJoiner::End() {
+  bits_.PutBits(0, 3 + 7 + 2);
+  bits_.Finish();
+  if (plan_.neverRawSized && written_ + buffer_.size() == plan_.size) {
+    buffer_.insert(buffer_.end(), format::kBlockWordSize, 0);
+  }
+  return Flush();
+}
+
+bool BlockJoiner::Flush() {
+  ok_ = ok_ && out_->Write(buffer_.data(), buffer_.size());
+  written_ += buffer_.size();
+  buffer_.clear();
+  return ok_;
+}
+
+bool EncodeBlock(const BlockInput& input, const BlockEncodeOptions& options, ByteSink* out) {
+  const BlockPlan plan = PlanBlock(input, options);
+  BlockJoiner joiner(plan, out);
+  const size_t count = BlockStretchCount(input.size);
+  size_t released = 0;
+  for (size_t index = 0; index < count; ++index) {
+    if (!joiner.Add(EncodeBlockStretch(input.data, plan, index))) return false;
+    size_t reach = BlockStretchReach(input.size, index + 1);
+    Release(input, released, reach);
+    released = reach;
+  }
+  return joiner.End();
 }
 
 std::vector<uint8_t> EncodeBlock(const uint8_t* data, size_t size,

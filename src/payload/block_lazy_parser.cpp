@@ -15,10 +15,13 @@ constexpr uint32_t kScoringIndexWidth = 8;
 
 class LazyParser : public BlockParser {
  public:
-  LazyParser(const uint8_t* data, size_t size, LiteralMode mode, const LazyParseSettings& settings)
+  // The positions before `from.start` go into the chains as the first
+  // parse reaches them.
+  LazyParser(const uint8_t* data, size_t size, const BlockParseStart& from, LiteralMode mode,
+             const LazyParseSettings& settings)
       : data_(data), size_(size), mode_(mode),
         finder_(data, size, settings.maxChain, settings.niceLength, kMaxLength),
-        lastPair_(65536, UINT32_MAX) {}
+        lastPair_(65536, UINT32_MAX), lastDistance_(from.lastDistance), pos_(from.start) {}
 
   void ParseSome(size_t until, size_t maxTokens, std::vector<BlockToken>* tokens) override {
     if (until > size_) until = size_;
@@ -105,18 +108,19 @@ class LazyParser : public BlockParser {
   LiteralMode mode_;
   BlockMatchFinder finder_;
   std::vector<uint32_t> lastPair_;  // latest position of each byte pair
-  uint32_t lastDistance_ = format::kInitialLastDistance;
+  uint32_t lastDistance_;  // kUnknownLastDistance is never <= a position
   size_t inserted_ = 0;
-  size_t pos_ = 0;
+  size_t pos_;
   Scored next_{};
   bool nextKnown_ = false;  // `next_` is the best at `pos_`: a single byte came before it
 };
 
 }  // namespace
 
-std::unique_ptr<BlockParser> MakeLazyParser(const uint8_t* data, size_t size, LiteralMode mode,
+std::unique_ptr<BlockParser> MakeLazyParser(const uint8_t* data, size_t size,
+                                            const BlockParseStart& from, LiteralMode mode,
                                             const LazyParseSettings& settings) {
-  return std::unique_ptr<BlockParser>(new LazyParser(data, size, mode, settings));
+  return std::unique_ptr<BlockParser>(new LazyParser(data, size, from, mode, settings));
 }
 
 }  // namespace quorvel

@@ -16,7 +16,8 @@ struct LazyParseSettings {
   uint32_t niceLength;  // a match this long ends the search
 };
 
-std::unique_ptr<BlockParser> MakeLazyParser(const uint8_t* data, size_t size, LiteralMode mode,
+std::unique_ptr<BlockParser> MakeLazyParser(const uint8_t* data, size_t size,
+                                            const BlockParseStart& from, LiteralMode mode,
                                             const LazyParseSettings& settings);
 
 }  // namespace quorvel

@@ -67,13 +67,20 @@ inline BlockToken::Kind LinkKind(uint32_t link) {
 
 class OptimalParser : public BlockParser {
  public:
-  OptimalParser(const uint8_t* data, size_t size, LiteralMode mode,
+  // The positions before `from.start` go into the tree and the pair table
+  // at once.
+  OptimalParser(const uint8_t* data, size_t size, const BlockParseStart& from, LiteralMode mode,
                 const OptimalParseSettings& settings)
       : data_(data), size_(size), mode_(mode), settings_(Bounded(settings)),
         states_(settings_.states),
         finder_(data, size, settings_.depth, settings_.niceLength, settings_.maxWindow),
         lastPair_(65536, UINT32_MAX), nodeCount_(kWindow + settings_.niceLength + 1),
-        nodes_(nodeCount_) {}
+        nodes_(nodeCount_), base_(from.start), lastDistance_(from.lastDistance) {
+    for (size_t pos = 0; pos < from.start; ++pos) {
+      finder_.Skip(pos);
+      NearestPair(pos);
+    }
+  }
   // Offers reach at most kWindow - 1 + niceLength - 1: the last node is free.
   static_assert(kWindow + kMaxNiceLength < (1u << kLinkStateShift), "node index fits the link");
   static_assert(kMaxOptimalStates <= 4, "arrival index fits the link");
@@ -324,15 +331,16 @@ class OptimalParser : public BlockParser {
   std::vector<Node> nodes_;
   uint32_t wholeLength_ = 0;        // of the match that ends the window at the last node
   size_t cleared_ = 0;              // nodes from here on are not cleared yet
-  size_t base_ = 0;
-  uint32_t lastDistance_ = format::kInitialLastDistance;
+  size_t base_;
+  uint32_t lastDistance_;  // kUnknownLastDistance is never <= a position
 };
 
 }  // namespace
 
-std::unique_ptr<BlockParser> MakeOptimalParser(const uint8_t* data, size_t size, LiteralMode mode,
+std::unique_ptr<BlockParser> MakeOptimalParser(const uint8_t* data, size_t size,
+                                               const BlockParseStart& from, LiteralMode mode,
                                                const OptimalParseSettings& settings) {
-  return std::unique_ptr<BlockParser>(new OptimalParser(data, size, mode, settings));
+  return std::unique_ptr<BlockParser>(new OptimalParser(data, size, from, mode, settings));
 }
 
 }  // namespace quorvel

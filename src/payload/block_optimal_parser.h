@@ -24,7 +24,8 @@ struct OptimalParseSettings {
   uint32_t states;      // arrivals kept per position, 1 to kMaxOptimalStates
 };
 
-std::unique_ptr<BlockParser> MakeOptimalParser(const uint8_t* data, size_t size, LiteralMode mode,
+std::unique_ptr<BlockParser> MakeOptimalParser(const uint8_t* data, size_t size,
+                                               const BlockParseStart& from, LiteralMode mode,
                                                const OptimalParseSettings& settings);
 
 }  // namespace quorvel

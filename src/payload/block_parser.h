@@ -1,7 +1,7 @@
 // Payload (builder side): what the block encoder asks of a parser: the
-// tokens of the input stretch by stretch, so that only one stretch's tokens
-// are held at a time however large the input. The tokens do not depend on
-// how the input is cut into stretches.
+// tokens of its stretch of the input piece by piece, so that only one
+// piece's tokens are held at a time. The tokens do not depend on how the
+// stretch is cut into pieces.
 #pragma once
 #include <cstddef>
 #include <vector>
@@ -9,6 +9,19 @@
 #include "payload/block_tokens.h"
 
 namespace quorvel {
+
+// A last distance that no repeat match can use: at a stretch's start the
+// decoder's last distance is what the stretches before left, which the
+// stretch's parser must not depend on.
+constexpr uint32_t kUnknownLastDistance = UINT32_MAX;
+
+// Where a parser starts saying the input: the bytes before `start` are only
+// looked back at (its match finder is primed with them), and the decoder's
+// last distance there.
+struct BlockParseStart {
+  size_t start = 0;
+  uint32_t lastDistance = format::kInitialLastDistance;
+};
 
 class BlockParser {
  public:

@@ -4,6 +4,7 @@
 #include "payload/pack_writer.h"
 
 #include <atomic>
+#include <mutex>
 
 #include "payload/ordered_jobs.h"
 #include "payload/pack_format.h"
@@ -102,47 +103,124 @@ class EntrySink final : public ByteSink {
   std::string error_;
 };
 
-// The stored form of some bytes: a block, or the raw bytes when the block
-// is not smaller and the storage allows it. A reader tells the two apart by
-// size alone, so a stored block never has the raw size.
-void Store(const BlockInput& input, const PackWriteOptions& options, bool precompressed,
-           EntrySink* sink) {
+BlockEncodeOptions BlockOptionsOf(const PackWriteOptions& options, bool precompressed) {
   BlockEncodeOptions blockOptions = options.block;
   if (precompressed) blockOptions.level = kStoredBlockLevel;
   if (options.storage == PackStorage::AlwaysBlock) {
     blockOptions.checksum = true;
     blockOptions.neverRawSized = true;
   }
-  if (!EncodeBlock(input, blockOptions, sink)) return;
+  return blockOptions;
+}
+
+// A reader tells a block from raw bytes by size alone, so a stored block
+// never has the raw size: when the storage allows raw bytes and the block
+// is not smaller, they replace it.
+void KeepSmallerOfBoth(const BlockInput& input, const PackWriteOptions& options, EntrySink* sink) {
   if (options.storage == PackStorage::SmallerOfBoth && sink->Size() >= input.size) {
     sink->Restart();
     sink->Write(input.data, input.size);
   }
 }
 
-struct StoredEntry {
-  std::unique_ptr<EntrySink> sink;  // none for folders and empty files
-  uint32_t unpackedSize = 0;
+// The stored form of some bytes, all at once.
+void Store(const BlockInput& input, const PackWriteOptions& options, bool precompressed,
+           EntrySink* sink) {
+  if (!EncodeBlock(input, BlockOptionsOf(options, precompressed), sink)) return;
+  KeepSmallerOfBoth(input, options, sink);
+}
+
+// The bytes of an entry, held for as long as this lives.
+struct LoadedEntry {
+  std::unique_ptr<EntryBytes> bytes;
+  BlockInput input;
   bool loaded = true;
   std::string error;  // why the load failed
 };
 
-StoredEntry StoreEntry(const PackWriterEntry& entry, std::unique_ptr<EntrySink> sink,
-                       const PackWriteOptions& options) {
-  StoredEntry stored;
-  if (entry.folder) return stored;
-  std::unique_ptr<EntryBytes> loaded;
+LoadedEntry Load(const PackWriterEntry& entry) {
+  LoadedEntry loaded;
   if (entry.load) {
-    loaded = entry.load(&stored.error);
-    stored.loaded = loaded != nullptr;
-    if (!loaded) return stored;
+    loaded.bytes = entry.load(&loaded.error);
+    loaded.loaded = loaded.bytes != nullptr;
+    if (loaded.loaded) loaded.input = loaded.bytes->Input();
+  } else {
+    loaded.input = {entry.data.data(), entry.data.size(), nullptr};
   }
-  const BlockInput input =
-      loaded ? loaded->Input() : BlockInput{entry.data.data(), entry.data.size(), nullptr};
-  stored.unpackedSize = static_cast<uint32_t>(input.size);
-  if (input.size == 0) return stored;
-  Store(input, options, entry.precompressed, sink.get());
+  return loaded;
+}
+
+uint64_t SizeOf(const PackWriterEntry& entry) {
+  return entry.load ? entry.loadSize : entry.data.size();
+}
+
+// Entries of more than one stretch are encoded a stretch per job.
+size_t StretchesOf(const PackWriterEntry& entry) {
+  size_t count = entry.folder ? 0 : BlockStretchCount(size_t(SizeOf(entry)));
+  return count > 1 ? count : 0;
+}
+
+// A job of the pool: an entry whole (`stretches` 0), or one stretch of it.
+struct Job {
+  size_t entry;
+  size_t stretch;
+  size_t stretches;
+};
+
+// An entry encoded a stretch per job: loaded and planned once, by the
+// first of its jobs that runs; joined stretch by stretch as its jobs come
+// in pack order.
+struct StretchedEntry {
+  std::once_flag planned;
+  LoadedEntry bytes;
+  BlockPlan plan;
+  std::unique_ptr<EntrySink> sink;
+  std::unique_ptr<BlockJoiner> joiner;
+  size_t released = 0;  // of the input, told to let go
+};
+
+struct JobResult {
+  std::unique_ptr<EntrySink> sink;  // a whole entry's; none for folders and empty files
+  uint32_t unpackedSize = 0;
+  bool loaded = true;
+  std::string error;  // why the load failed
+  EncodedStretch stretch;
+};
+
+JobResult StoreWhole(const PackWriterEntry& entry, std::unique_ptr<EntrySink> sink,
+                     const PackWriteOptions& options) {
+  JobResult stored;
+  if (entry.folder) return stored;
+  LoadedEntry loaded = Load(entry);
+  stored.loaded = loaded.loaded;
+  stored.error = loaded.error;
+  if (!loaded.loaded) return stored;
+  stored.unpackedSize = static_cast<uint32_t>(loaded.input.size);
+  if (loaded.input.size == 0) return stored;
+  Store(loaded.input, options, entry.precompressed, sink.get());
   stored.sink = std::move(sink);
+  return stored;
+}
+
+JobResult StoreStretch(const PackWriterEntry& entry, const Job& job, StretchedEntry* stretched,
+                       const PackWriteOptions& options) {
+  std::call_once(stretched->planned, [&] {
+    stretched->bytes = Load(entry);
+    LoadedEntry& bytes = stretched->bytes;
+    // Its jobs were cut by the size it was said to have.
+    if (bytes.loaded && BlockStretchCount(bytes.input.size) != job.stretches) {
+      bytes.loaded = false;
+      bytes.error = entry.name + " changed its size while it was packed";
+    }
+    if (bytes.loaded) {
+      stretched->plan = PlanBlock(bytes.input, BlockOptionsOf(options, entry.precompressed));
+    }
+  });
+  JobResult stored;
+  stored.loaded = stretched->bytes.loaded;
+  if (stored.loaded) {
+    stored.stretch = EncodeBlockStretch(stretched->bytes.input.data, stretched->plan, job.stretch);
+  }
   return stored;
 }
 
@@ -155,38 +233,82 @@ bool WritePack(const std::vector<PackWriterEntry>& entries, const PackWriteOptio
   uint64_t written = 0;
   std::atomic<size_t> turn{0};
   const bool mayGoStraight = options.storage == PackStorage::AlwaysBlock;
-  // Two entries per thread in flight keep every thread busy while the
+  std::vector<Job> jobs;
+  std::vector<std::unique_ptr<StretchedEntry>> stretched(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const size_t stretches = StretchesOf(entries[i]);
+    if (stretches > 0) stretched[i].reset(new StretchedEntry);
+    for (size_t s = 0; s < (stretches > 0 ? stretches : 1); ++s) jobs.push_back({i, s, stretches});
+  }
+  auto newSink = [&](size_t i) {
+    return std::unique_ptr<EntrySink>(new EntrySink(i, &turn, out, options, mayGoStraight));
+  };
+  // In pack order: the entry's record in the directory.
+  auto record = [&](size_t i, uint32_t unpackedSize, EntrySink* sink) {
+    const PackWriterEntry& entry = entries[i];
+    if (sink && !sink->Finish()) return *error = sink->Error(), false;
+    const uint32_t packedSize = sink ? static_cast<uint32_t>(sink->Size()) : 0;
+    const uint32_t dataOffset = options.dataOffset + static_cast<uint32_t>(written);
+    written += packedSize;
+    directory.insert(directory.end(), entry.name.begin(), entry.name.end());
+    directory.push_back(0);
+    AppendLe32(&directory, entry.folder ? format::kEntryFolder : format::kEntryFile);
+    AppendLe32(&directory, unpackedSize);
+    AppendLe32(&directory, packedSize);
+    AppendLe32(&directory, dataOffset);
+    AppendLe64(&directory, entry.creationTime);
+    AppendLe64(&directory, entry.lastWriteTime);
+    if (options.stored) options.stored(i);
+    turn.store(i + 1, std::memory_order_release);
+    return true;
+  };
+  // A stretch in its turn: every entry before its entry is written, so
+  // the joiner writes straight into the entry's sink.
+  auto joinStretch = [&](const Job& job, JobResult& result) {
+    StretchedEntry& entry = *stretched[job.entry];
+    if (!entry.bytes.loaded) return *error = entry.bytes.error, false;
+    if (job.stretch == 0) {
+      entry.sink = newSink(job.entry);
+      entry.joiner.reset(new BlockJoiner(entry.plan, entry.sink.get()));
+    }
+    const BlockInput& input = entry.bytes.input;
+    bool ok = entry.joiner->Add(result.stretch);
+    result.stretch = EncodedStretch();
+    const size_t reach = BlockStretchReach(input.size, job.stretch + 1);
+    if (input.release && reach > entry.released) input.release(entry.released, reach);
+    entry.released = reach;
+    if (ok && job.stretch + 1 < job.stretches) {
+      if (options.storedPart) options.storedPart(job.entry, uint64_t(job.stretch + 1) * kBlockStretchBytes);
+      return true;
+    }
+    if (ok && entry.joiner->End()) KeepSmallerOfBoth(input, options, entry.sink.get());
+    ok = record(job.entry, static_cast<uint32_t>(input.size), entry.sink.get());
+    stretched[job.entry].reset();
+    return ok;
+  };
+  // Two jobs per thread in flight keep every thread busy while the
   // oldest one is written.
   const size_t window = 2 * size_t(options.threads);
-  bool ok = RunOrderedJobs<StoredEntry>(
-      entries.size(), options.threads, window,
-      [&](size_t i) { return entries[i].load ? entries[i].loadSize : entries[i].data.size(); },
-      [&](size_t i) {
-        return StoreEntry(entries[i],
-                          std::unique_ptr<EntrySink>(
-                              new EntrySink(i, &turn, out, options, mayGoStraight)),
-                          options);
+  bool ok = RunOrderedJobs<JobResult>(
+      jobs.size(), options.threads, window,
+      [&](size_t j) {
+        const Job& job = jobs[j];
+        if (job.stretches == 0) return SizeOf(entries[job.entry]);
+        const uint64_t left = SizeOf(entries[job.entry]) - uint64_t(job.stretch) * kBlockStretchBytes;
+        return left < kBlockStretchBytes ? left : uint64_t(kBlockStretchBytes);
       },
-      [&](size_t i, StoredEntry& stored) {
-        if (!stored.loaded || (stored.sink && !stored.sink->Finish())) {
-          *error = stored.loaded ? stored.sink->Error() : stored.error;
-          return false;
+      [&](size_t j) {
+        const Job& job = jobs[j];
+        if (job.stretches > 0) {
+          return StoreStretch(entries[job.entry], job, stretched[job.entry].get(), options);
         }
-        const PackWriterEntry& entry = entries[i];
-        const uint32_t packedSize = stored.sink ? static_cast<uint32_t>(stored.sink->Size()) : 0;
-        const uint32_t dataOffset = options.dataOffset + static_cast<uint32_t>(written);
-        written += packedSize;
-        directory.insert(directory.end(), entry.name.begin(), entry.name.end());
-        directory.push_back(0);
-        AppendLe32(&directory, entry.folder ? format::kEntryFolder : format::kEntryFile);
-        AppendLe32(&directory, stored.unpackedSize);
-        AppendLe32(&directory, packedSize);
-        AppendLe32(&directory, dataOffset);
-        AppendLe64(&directory, entry.creationTime);
-        AppendLe64(&directory, entry.lastWriteTime);
-        if (options.stored) options.stored(i);
-        turn.store(i + 1, std::memory_order_release);
-        return true;
+        return StoreWhole(entries[job.entry], newSink(job.entry), options);
+      },
+      [&](size_t j, JobResult& result) {
+        const Job& job = jobs[j];
+        if (job.stretches > 0) return joinStretch(job, result);
+        if (!result.loaded) return *error = result.error, false;
+        return record(job.entry, result.unpackedSize, result.sink.get());
       });
   if (!ok) return false;
   // The directory is never its entry's turn: it waits, then goes in whole.

@@ -66,9 +66,15 @@ struct PackWriteOptions {
   uint32_t dataOffset = 0;  // length of whatever precedes the pack in its file
   PackStorage storage = PackStorage::AlwaysBlock;
   BlockEncodeOptions block;
-  unsigned threads = 1;  // entries encoded at the same time; the bytes do not depend on it
+  // Entries, and stretches of large entries, encoded at the same time;
+  // the bytes do not depend on it.
+  unsigned threads = 1;
   // Called in pack order on the calling thread as each entry is stored.
   std::function<void(size_t index)> stored;
+  // Called on the calling thread as an entry of several stretches is
+  // stored a stretch at a time, with the bytes of it stored so far; the
+  // entry's `stored` follows its last stretch.
+  std::function<void(size_t index, uint64_t bytes)> storedPart;
   // A fresh spill file for a stored entry that grows past kHeldStoredBytes
   // before its turn (null with a message stops the pack); called on the
   // encoding threads. Empty: such entries wait in memory.
@@ -77,7 +83,8 @@ struct PackWriteOptions {
 
 // The pack into `out`, which is at `dataOffset` of its file. An entry
 // whose turn it is goes straight into `out` as it is encoded; the others
-// wait in memory or in spill files. False when an entry's `load` or a
+// wait in memory or in spill files. An entry larger than one stretch of a
+// block is encoded a stretch per job, in the same pool as the whole entries. False when an entry's `load` or a
 // spill file failed (`error` says why) or `out` refused bytes.
 bool WritePack(const std::vector<PackWriterEntry>& entries, const PackWriteOptions& options,
                ByteSink* out, std::string* error);

@@ -45,11 +45,19 @@ std::string BuildProgress::Line(const std::string& file, uint64_t done, uint64_t
 
 void BuildProgress::FileStored(uint64_t bytes, const std::string& next, Clock::time_point now) {
   doneBytes_ += bytes;
-  if (!console_.ErrIsTerminal() || next.empty()) return;
+  if (!next.empty()) Show(next, doneBytes_, now);
+}
+
+void BuildProgress::PartStored(uint64_t bytes, const std::string& file, Clock::time_point now) {
+  Show(file, doneBytes_ + bytes, now);
+}
+
+void BuildProgress::Show(const std::string& file, uint64_t done, Clock::time_point now) {
+  if (!console_.ErrIsTerminal()) return;
   if (width_ != 0 && now - shown_ < kRedrawInterval) return;
   shown_ = now;
   const double elapsed = std::chrono::duration<double>(now - started_).count();
-  std::string text = Line(next, doneBytes_, totalBytes_, elapsed);
+  std::string text = Line(file, done, totalBytes_, elapsed);
   const size_t width = text.size();
   if (text.size() < width_) text.append(width_ - text.size(), ' ');
   width_ = width;

@@ -22,12 +22,16 @@ class BuildProgress {
   // A file of `bytes` is stored; `next` is the file the pack goes on with
   // (empty after the last). `now` is passed in so that tests can set it.
   void FileStored(uint64_t bytes, const std::string& next, Clock::time_point now = Clock::now());
+  // `bytes` of `file`, the one the pack waits for, are stored so far.
+  void PartStored(uint64_t bytes, const std::string& file, Clock::time_point now = Clock::now());
   void Clear();
 
   // The line for `done` of `total` bytes after `elapsed` seconds.
   static std::string Line(const std::string& file, uint64_t done, uint64_t total, double elapsed);
 
  private:
+  void Show(const std::string& file, uint64_t done, Clock::time_point now);
+
   Console& console_;
   const uint64_t totalBytes_;
   uint64_t doneBytes_ = 0;

@@ -30,16 +30,19 @@ bool IsProductFile(const PackWriterEntry& entry) {
   return !entry.folder && entry.load && !entry.precompressed;
 }
 
-// The file after `index` that the pack goes on with, as the product folder
-// names it; empty after the last.
+// An entry's file as the product folder names it.
+std::string FileName(const PackWriterEntry& entry, bool inner) {
+  std::string name = (inner ? "files/" : "") + entry.name;
+  for (char& c : name) {
+    if (c == '\\') c = '/';
+  }
+  return name;
+}
+
+// The file after `index` that the pack goes on with; empty after the last.
 std::string NextFileName(const std::vector<PackWriterEntry>& entries, size_t index, bool inner) {
   for (size_t i = index + 1; i < entries.size(); ++i) {
-    if (!IsProductFile(entries[i])) continue;
-    std::string name = (inner ? "files/" : "") + entries[i].name;
-    for (char& c : name) {
-      if (c == '\\') c = '/';
-    }
-    return name;
+    if (IsProductFile(entries[i])) return FileName(entries[i], inner);
   }
   return "";
 }
@@ -249,6 +252,11 @@ int RunBuild(const BuildRequest& request, const ToolEnvironment& environment, Co
     totals.filesDone += 1;
     totals.bytesDone += entry.loadSize;
     progress.FileStored(entry.loadSize, NextFileName(*current, index, current == &inner));
+  };
+  // A large file moves the line as its stretches are stored.
+  options.storedPart = [&](size_t index, uint64_t bytes) {
+    const PackWriterEntry& entry = (*current)[index];
+    if (IsProductFile(entry)) progress.PartStored(bytes, FileName(entry, current == &inner));
   };
   options.dataOffset = 0;
   SpillFiles spills(temporary.Path());

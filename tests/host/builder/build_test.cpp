@@ -156,6 +156,36 @@ TEST_F(BuilderTest, TheThreadCountDoesNotChangeTheBytes) {
   }
 }
 
+struct TerminalConsole : StringConsole {
+  bool ErrIsTerminal() const override { return true; }
+};
+
+// A file of more than one 16 MiB stretch is encoded a stretch per thread:
+// the installer has the same bytes at -j 1 and -j 8, the file comes back
+// whole, and a terminal sees the line move within the file, as each
+// stretch is stored.
+TEST_F(BuilderTest, AFileOfSeveralStretchesKeepsTheBytesAndMovesTheProgress) {
+  std::string large;
+  for (size_t line = 0; large.size() < (size_t(33) << 20); ++line) {
+    large += "record " + std::to_string(line * 7919 % 100003) + " of the large file\r\n";
+  }
+  WriteFileAt(product + "/files/large.bin", large);
+  ToolRun one = Run({"build", product, "-o", out + "/j1.exe", "--stub", stub, "-j", "1"});
+  ASSERT_EQ(one.code, 0) << one.err;
+  TerminalConsole console;
+  ASSERT_EQ(RunPackTool({"build", product, "-o", installer, "--stub", stub, "-j", "8"},
+                        environment, console),
+            0)
+      << console.err;
+  EXPECT_TRUE(ReadFileBytes(out + "/j1.exe") == ReadFileBytes(installer)) << "-j 1 and -j 8 differ";
+  // The first stretch is the first thing stored: the line shows it at once.
+  const std::string within = "\rpacking files/large.bin  16.8 of ";
+  EXPECT_NE(console.err.find(within), std::string::npos) << console.err;
+  PackReader inner;
+  ExtractInner(out + "/inner", &inner);
+  EXPECT_TRUE(ReadFileBytes(out + "/inner/large.bin") == large) << "large.bin did not come back";
+}
+
 TEST_F(BuilderTest, SourceDateEpochCapsLaterTimesOnly) {
   struct Case {
     int64_t epoch;
@@ -264,10 +294,6 @@ TEST_F(BuilderTest, SummaryNamesFilesAndBytes) {
   EXPECT_NE(run.out.find(ratio), std::string::npos) << run.out;
 }
 
-struct TerminalConsole : StringConsole {
-  bool ErrIsTerminal() const override { return true; }
-};
-
 TEST_F(BuilderTest, ATerminalSeesProgressThatIsClearedBeforeTheSummary) {
   TerminalConsole console;
   ASSERT_EQ(RunPackTool({"build", product, "-o", installer, "--stub", stub}, environment, console),
@@ -323,6 +349,42 @@ TEST(BuildProgressTest, RedrawsAtMostTenTimesASecond) {
   EXPECT_EQ(std::count(console.err.begin(), console.err.end(), '\r'), 2);
   progress.Clear();
   EXPECT_EQ(console.err.substr(console.err.size() - 1), "\r");
+}
+
+// A large file's stretches move the line under the same limit: the bytes
+// of the files before it, and of the file so far.
+TEST(BuildProgressTest, StretchesOfAFileMoveTheLineAtMostTenTimesASecond) {
+  TerminalConsole console;
+  BuildProgress progress(console, 100000000);
+  const auto start = BuildProgress::Clock::now();
+  struct Step {
+    int atMs;
+    uint64_t bytes;  // of the large file so far; 0: the small file before it is stored
+    const char* shown;  // the line's start, or null when no redraw is due
+  } steps[] = {
+      {0, 0, "\rpacking big.bin  5.0 of 100.0 MB"},
+      {40, 16000000, nullptr},
+      {120, 32000000, "\rpacking big.bin  37.0 of 100.0 MB"},
+      {180, 48000000, nullptr},
+      {219, 64000000, nullptr},
+      {220, 80000000, "\rpacking big.bin  85.0 of 100.0 MB"},
+  };
+  size_t redraws = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.atMs);
+    const size_t before = console.err.size();
+    const auto now = start + std::chrono::milliseconds(step.atMs);
+    if (step.bytes == 0) {
+      progress.FileStored(5000000, "big.bin", now);
+    } else {
+      progress.PartStored(step.bytes, "big.bin", now);
+    }
+    if (step.shown != nullptr) ++redraws;
+    EXPECT_EQ(size_t(std::count(console.err.begin(), console.err.end(), '\r')), redraws);
+    if (step.shown != nullptr) {
+      EXPECT_EQ(console.err.find(step.shown, before), before) << console.err;
+    }
+  }
 }
 
 }  // namespace

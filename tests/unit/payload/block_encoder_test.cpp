@@ -143,12 +143,12 @@ TEST(EncodeBlock, TheOptimalParserBeatsTheLazyOne) {
   }
 }
 
-// A large input is encoded a stretch at a time (16 MiB, or 4 Mi tokens):
-// the raw runs, the repeats and the index width go on or change at each
-// stretch's end. Noise of more tokens than a stretch holds, far copies of
-// it (which want a wider index) and text: every level but the slowest
-// optimal ones, and the second pass of level 9.
-TEST(EncodeBlock, AnInputOfSeveralStretchesRoundTrips) {
+// A stretch is parsed in pieces of at most 4 Mi tokens: the raw runs, the
+// repeats and the index width go on or change at each piece's end. Noise
+// of more tokens than a piece holds, far copies of it (which want a wider
+// index) and text: every level but the slowest optimal ones, and the
+// second pass of level 9.
+TEST(EncodeBlock, AnInputOfSeveralPiecesRoundTrips) {
   std::vector<uint8_t> input = RandomBytes(size_t(9) << 19, 23);
   for (size_t from = 0; from < (size_t(3) << 20); from += size_t(1) << 19) {
     input.insert(input.end(), input.begin() + from, input.begin() + from + 70000);
@@ -160,6 +160,56 @@ TEST(EncodeBlock, AnInputOfSeveralStretchesRoundTrips) {
     BlockEncodeOptions options;
     options.level = level;
     EXPECT_TRUE(EncodeAndDecode(input, options).decodedEqual);
+  }
+}
+
+// More than one 16 MiB stretch: slices of a small dictionary, each with a
+// byte changed, so that every stretch has matches near and far; the second
+// stretch opens with a copy of the first one's end and one of its start,
+// which only a match finder primed with the window before it finds.
+std::vector<uint8_t> SeveralStretches() {
+  const std::vector<uint8_t> dictionary = RandomBytes(size_t(1) << 18, 31);
+  std::vector<uint8_t> input;
+  std::vector<uint8_t> seeds = RandomBytes(size_t(1) << 16, 37);
+  for (size_t i = 0; input.size() < kBlockStretchBytes; i += 4) {
+    size_t from = (size_t(seeds[i % seeds.size()]) << 10 | seeds[(i + 1) % seeds.size()]) %
+                  (dictionary.size() - 4096);
+    size_t length = 100 + size_t(seeds[(i + 2) % seeds.size()]) * 12;
+    input.insert(input.end(), dictionary.begin() + from, dictionary.begin() + from + length);
+    input.back() ^= seeds[(i + 3) % seeds.size()] | 1;
+  }
+  input.resize(kBlockStretchBytes);
+  const std::vector<uint8_t> first(input.begin(), input.end());
+  input.insert(input.end(), first.end() - 300000, first.end());
+  // 16 MiB - 100,000 back, within the match window.
+  input.insert(input.end(), first.begin() + 400000, first.begin() + 700000);
+  return input;
+}
+
+// Each stretch is encoded on its own from fixed state, so stretches made
+// in any order (as threads finish them) join into the block that
+// EncodeBlock makes, and it decodes back at every kind of parser.
+TEST(EncodeBlock, StretchesInAnyOrderJoinIntoTheSameBlockThatRoundTrips) {
+  const std::vector<uint8_t> input = SeveralStretches();
+  ASSERT_EQ(BlockStretchCount(input.size()), 2u);
+  for (int level : {kStoredBlockLevel, 1, kDefaultBlockLevel, 4}) {
+    SCOPED_TRACE(level);
+    BlockEncodeOptions options;
+    options.level = level;
+    const RoundTrip whole = EncodeAndDecode(input, options);
+    EXPECT_TRUE(whole.decodedEqual);
+    const BlockPlan plan = PlanBlock({input.data(), input.size(), nullptr}, options);
+    EncodedStretch second = EncodeBlockStretch(input.data(), plan, 1);
+    EncodedStretch first = EncodeBlockStretch(input.data(), plan, 0);
+    std::vector<uint8_t> joined;
+    VectorSink sink(&joined);
+    BlockJoiner joiner(plan, &sink);
+    EXPECT_TRUE(joiner.Add(first) && joiner.Add(second) && joiner.End());
+    EXPECT_EQ(joined, whole.block);
+    if (level != kStoredBlockLevel) {
+      // The second stretch's copies of the first cost a few bytes.
+      EXPECT_LT(second.words.size(), size_t(200)) << "the window before a stretch is searched";
+    }
   }
 }
 

@@ -301,6 +301,59 @@ TEST(PackWriterThreads, ThreadsAndLoadersGiveTheSameBytesAsOneThread) {
   }
 }
 
+// An entry of two stretches and a bit, in the pool with the small entries
+// around it: each stretch is a job of its own. The pack has the same
+// bytes at every thread count, the entry reads back, and its stretches
+// are reported in pack order as they are stored, before the entry is.
+TEST(PackWriterThreads, StretchesOfALargeEntryShareThePoolAndKeepTheBytes) {
+  Bytes large = Compressible(2 * kBlockStretchBytes + 5000);
+  const Bytes noise = Noise(large.size() / 97 + 1, 3);
+  for (size_t i = 0; i < noise.size(); ++i) large[i * 97] = noise[i];
+  std::vector<PackWriterEntry> entries = LoadedEntries();
+  PackWriterEntry entry{"large.bin", false, {}, 0x01D2000000000005ull, 0x01D7000000000006ull};
+  entry.loadSize = large.size();
+  entry.load = [&large](std::string*) { return std::unique_ptr<EntryBytes>(new HeldBytes(large)); };
+  entries.insert(entries.begin() + 4, entry);
+  std::vector<std::string> expectedEvents;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (i == 4) {
+      expectedEvents.push_back("4: " + std::to_string(kBlockStretchBytes));
+      expectedEvents.push_back("4: " + std::to_string(2 * kBlockStretchBytes));
+    }
+    expectedEvents.push_back(std::to_string(i));
+  }
+  Bytes expected;
+  for (unsigned threads : {1u, 3u, 8u}) {
+    SCOPED_TRACE(threads);
+    PackWriteOptions options;
+    options.threads = threads;
+    std::vector<std::string> events;
+    options.stored = [&events](size_t index) { events.push_back(std::to_string(index)); };
+    options.storedPart = [&events](size_t index, uint64_t bytes) {
+      events.push_back(std::to_string(index) + ": " + std::to_string(bytes));
+    };
+    Bytes pack;
+    std::string error;
+    ASSERT_TRUE(WritePack(entries, options, &pack, &error)) << error;
+    EXPECT_EQ(events, expectedEvents);
+    if (threads == 1) {
+      expected = pack;
+      continue;
+    }
+    EXPECT_TRUE(pack == expected) << "the bytes differ from one thread's";
+  }
+  ScratchFolder scratch;
+  ASSERT_TRUE(WriteWholeFile(scratch / "setup.pck", expected));
+  PackReader reader;
+  ASSERT_EQ(reader.Open(scratch / "setup.pck", nullptr), 1);
+  EXPECT_TRUE(reader.VerifyAll().empty());
+  const std::string target = scratch / "out\\";
+  EXPECT_TRUE(reader.ExtractAll(target, "").Clean());
+  Bytes bytes;
+  ASSERT_TRUE(ReadWholeFile(target + "large.bin", &bytes));
+  EXPECT_TRUE(bytes == large) << "large.bin did not come back as it was";
+}
+
 TEST(PackWriterThreads, AFailingLoadStopsThePackWithItsMessage) {
   for (unsigned threads : {1u, 4u}) {
     std::vector<PackWriterEntry> entries;
