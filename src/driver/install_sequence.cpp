@@ -51,9 +51,18 @@ void ReadAuthorAndEMail() {
 bool MakeUninstallEntryStep() {
   const SetupState& setup = Setup();
   if (setup.ProgLink.empty() || setup.NoUninstall) return false;
-  RegisterUninstallEntry(setup.ProgLink, setup.Titel + "  " + setup.Version, setup.Author,
-                         setup.Web, setup.EMail, setup.InstallDir + setup.ProgExe,
-                         setup.InstallDir + "uninstall.exe");
+  UninstallEntryValues values;
+  values.displayName = setup.Titel + "  " + setup.Version;
+  values.publisher = setup.Author;
+  values.webAddress = setup.Web;
+  values.contact = setup.EMail;
+  values.iconPath = setup.InstallDir + setup.ProgExe;
+  values.uninstaller = setup.InstallDir + "uninstall.exe";
+  values.displayVersion = setup.Version;
+  values.installLocation = setup.InstallDir;
+  // What setup.pck holds is what the copy step has just installed.
+  values.estimatedSizeKb = EstimatedSizeKb(PackTotalSize());
+  RegisterUninstallEntry(setup.ProgLink, values);
   return true;
 }
 

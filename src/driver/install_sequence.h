@@ -20,6 +20,7 @@ void CopyProgramFiles(PackProgressCallback progress = nullptr,
 // Info/Author and Info/EMail from setup.ini.
 void ReadAuthorAndEMail();
 // Under its condition (ProgLink not empty, NoUninstall no); true when made.
+// After CopyProgramFiles: the entry's size is that of the pack it opened.
 bool MakeUninstallEntryStep();
 // Sets DesktopLink and writes the program shortcut there.
 void MakeDesktopShortcutStep();

@@ -4,6 +4,7 @@
 // is counted, and no failure stops the caller.
 #include "integration/registry_entries.h"
 
+#include <utility>
 #include <vector>
 
 #include "state/setup_state.h"
@@ -33,25 +34,37 @@ int RegWriteString(RegRoot root, const std::string& keyPath, const std::string& 
   return written ? 2 : 1;
 }
 
-void RegisterUninstallEntry(const std::string& nameWithoutGuid, const std::string& displayName,
-                            const std::string& publisher, const std::string& webAddress,
-                            const std::string& contact, const std::string& iconPath,
-                            const std::string& uninstallCommand) {
+void RegisterUninstallEntry(const std::string& nameWithoutGuid, const UninstallEntryValues& values) {
   const std::string& entryName = Setup().GUID.empty() ? nameWithoutGuid : Setup().GUID;
   const std::string keyPath = UninstallEntryKey(entryName);
   platform::RegKeyHandle key = platform::RegCreateOrOpenKey(RegRoot::LocalMachine, keyPath);
-  const std::string values[][2] = {
-      {"DisplayName", displayName},  {"DisplayIcon", iconPath},
-      {"Publisher", publisher},      {"URLInfoAbout", webAddress},
-      {"HelpLink", webAddress},      {"Contact", contact},
-      // Quoted, so that Windows runs exactly that file even when its path has blanks.
-      {"UninstallString", "\"" + uninstallCommand + "\""},
+  // Quoted, so that Windows runs exactly that file even when its path has blanks.
+  const std::string uninstallString = "\"" + values.uninstaller + "\"";
+  const std::string texts[][2] = {
+      {"DisplayName", values.displayName},  {"DisplayIcon", values.iconPath},
+      {"Publisher", values.publisher},      {"URLInfoAbout", values.webAddress},
+      {"HelpLink", values.webAddress},      {"Contact", values.contact},
+      {"UninstallString", uninstallString},
+      {"DisplayVersion", values.displayVersion},
+      {"InstallLocation", values.installLocation},
+      {"QuietUninstallString", uninstallString + " /Q"},
   };
-  for (const auto& value : values) {
+  for (const auto& value : texts) {
     if (!key || !platform::RegSetText(key, value[0], value[1]))
       RecordFailure(FailureKind::RegistryValue, keyPath + "\\" + value[0]);
   }
+  const std::pair<const char*, uint32_t> numbers[] = {
+      {"EstimatedSize", values.estimatedSizeKb}, {"NoModify", 1}, {"NoRepair", 1}};
+  for (const auto& [name, number] : numbers) {
+    if (!key || !platform::RegSetNumber(key, name, number))
+      RecordFailure(FailureKind::RegistryValue, keyPath + "\\" + name);
+  }
   if (key) platform::RegCloseKeyHandle(key);
+}
+
+uint32_t EstimatedSizeKb(uint64_t bytes) {
+  const uint64_t kb = bytes / 1024 + (bytes % 1024 != 0 ? 1 : 0);
+  return kb > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(kb);
 }
 
 std::vector<AssociationRow> AssociationRows(const std::string& extension,

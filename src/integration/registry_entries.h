@@ -1,6 +1,7 @@
 // System integration: the uninstall entry, file associations, the one
 // registry text writer, and the question before an extension is taken over.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,24 @@ int RegWriteString(platform::RegRoot root, const std::string& keyPath,
 // "Software\Microsoft\Windows\CurrentVersion\Uninstall\" + the entry's name.
 std::string UninstallEntryKey(const std::string& entryName);
 
+// What the uninstall entry shows and runs. Windows' list of programs and
+// deployment tools read the version, place and size too.
+struct UninstallEntryValues {
+  std::string displayName, publisher, webAddress, contact, iconPath;
+  std::string uninstaller;  // the uninstaller's path; the commands quote it
+  std::string displayVersion, installLocation;
+  uint32_t estimatedSizeKb = 0;
+};
+
 // The entry is named after Setup().GUID, or `nameWithoutGuid` when there is
-// none; `uninstallCommand` is the uninstaller's path, stored in double quotes.
-void RegisterUninstallEntry(const std::string& nameWithoutGuid, const std::string& displayName,
-                            const std::string& publisher, const std::string& webAddress,
-                            const std::string& contact, const std::string& iconPath,
-                            const std::string& uninstallCommand);
+// none. The seven values of every installation come first, then
+// DisplayVersion, InstallLocation, QuietUninstallString ("/Q" added) and the
+// numbers EstimatedSize, NoModify and NoRepair (there is no change or repair
+// mode).
+void RegisterUninstallEntry(const std::string& nameWithoutGuid, const UninstallEntryValues& values);
+
+// Bytes as the kilobytes of EstimatedSize, rounded up.
+uint32_t EstimatedSizeKb(uint64_t bytes);
 
 void AssociateExtension(const std::string& extension, const std::string& description,
                         const std::string& program, const std::string& iconSpec);

@@ -1,6 +1,7 @@
 // Platform layer, registry: the ADVAPI32 calls the installer makes, keeping
 // their semantics (RegCreateKeyA creates missing keys on the way; a REG_SZ is
-// stored with its terminating zero; a query fails when the buffer is small).
+// stored with its terminating zero, a REG_DWORD as four little-endian bytes;
+// a query fails when the buffer is small).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -21,7 +22,8 @@ inline bool RegRootOfHandle(uint32_t handle, RegRoot* root) {
   return false;
 }
 
-constexpr uint32_t kRegSz = 1;  // REG_SZ
+constexpr uint32_t kRegSz = 1;     // REG_SZ
+constexpr uint32_t kRegDword = 4;  // REG_DWORD (little-endian)
 
 using RegKeyHandle = void*;  // nullptr: no key
 
@@ -29,6 +31,8 @@ RegKeyHandle RegCreateOrOpenKey(RegRoot root, const std::string& path);  // RegC
 // RegSetValueExA as REG_SZ with data size = length + 1. Empty name: the
 // key's default value.
 bool RegSetText(RegKeyHandle key, const std::string& valueName, const std::string& text);
+// RegSetValueExA as REG_DWORD: data size 4, the number little-endian.
+bool RegSetNumber(RegKeyHandle key, const std::string& valueName, uint32_t number);
 void RegCloseKeyHandle(RegKeyHandle key);
 
 // RegOpenKeyExA (KEY_READ) and RegQueryValueExA into a buffer of

@@ -13,7 +13,8 @@
 # --overlay copies a further fixture's files over the product, --language
 # adds a shipped language file to it, --copy puts the built file named by
 # an environment variable at PATH in the product (its size and hash, which
-# change with every build, are shown as "built"). --inspect adds the
+# change with every build, are shown as "built", and so is the uninstall
+# entry's EstimatedSize when it is installed). --inspect adds the
 # inspector's output for those arguments (a registry tree outside the usual
 # places) to both snapshots. --product-guid shows a product GUID made for
 # the run (by quorvel-pack init) as "{product GUID}". --codepage builds the
@@ -25,9 +26,11 @@
 # screen's pixels per inch. With QUORVEL_SHOTS set, the driver's screenshot
 # steps write NAME.png files there.
 # --uninstall packs Uninstall.exe (other cases get none, so that their
-# expected files do not follow its bytes) and, after the installation, puts
-# a user's file into the program folder and runs the UninstallString with
-# /Q; MODE "round-trip" as it is, "missing-log" without uninstall.dat,
+# expected files do not follow its bytes; where it is packed, the uninstall
+# entry's EstimatedSize is shown as "built") and, after the installation,
+# puts a user's file into the program folder and runs the entry's
+# QuietUninstallString from a batch file through cmd, as a deployment tool
+# would; MODE "round-trip" as it is, "missing-log" without uninstall.dat,
 # "planted" with a [Files] entry that climbs out of the program folder,
 # "running-mutex" and "running-name" while the product runs, "window"
 # without /Q, its window driven through the --wizard steps, "once" as
@@ -91,12 +94,22 @@ done
 # Checked-out files get the checkout's time: give them fixed ones, so that
 # the installed files' times can be expected.
 find "$product" -exec touch -h -d "2021-03-04 05:06:07 UTC" {} +
+# The uninstall entry's size counts the built files that are installed
+# (a packed Uninstall.exe, --copy into files/), whose sizes change with
+# every build.
+built_size="s/^$//"  # changes nothing
+size_of_built='s/("EstimatedSize"( REG_DWORD 4 |=dword:))("[^"]*"|[0-9a-f]{8})$/\1built/'
+for copy in ${copies[@]+"${copies[@]}"}; do
+    case "${copy#*=}" in files/*) built_size=$size_of_built ;; esac
+done
 if [ -n "$uninstall" ]; then
     pack_options=(--stub "$QUORVEL_STUB" --uninstaller "$QUORVEL_UNINSTALLER")
+    built_size=$size_of_built
 elif [ -z "${QUORVEL_STUB:-}" ]; then
     # The builder's own stub and the Uninstall.exe beside it, which changes with every build.
     pack_options=()
     built_files="$built_files|\\\\Uninstall[.]exe"
+    built_size=$size_of_built
 else
     # A stub with no Uninstall.exe beside it.
     mkdir -p "$work/stub" && cp "$QUORVEL_STUB" "$work/stub/"
@@ -176,18 +189,23 @@ fi
 export QUORVEL_E2E_WORK="$(wine winepath -w "$work" 2>/dev/null </dev/null | tr -d '\r')"
 # Times from now on are "during the run" for the inspector (FILETIME, 1 s early).
 export QUORVEL_E2E_RUN_START=$((($(date +%s) - 1 + 11644473600) * 10000000))
-# The removal: the installation's own UninstallString with /Q, a user's
-# file in the program folder, and what MODE adds.
-run_uninstaller() {
-    local command exe holder="" temp
-    # Through regedit's export, which is UTF-16 whatever the locale; reg
-    # query writes the console's OEM code page.
+# The uninstall entries' value NAME that starts Uninstall.exe and ends with
+# END, through regedit's export, which is UTF-16 whatever the locale; reg
+# query writes the console's OEM code page.
+entry_value() {  # entry_value NAME END
     wine regedit /E 'C:\uninstall-key.reg' 'HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall' \
         </dev/null >/dev/null 2>&1
-    command=$(iconv -f UTF-16LE -t UTF-8 "$prefix/drive_c/uninstall-key.reg" 2>/dev/null | tr -d '\r' |
-              sed -n 's/^"UninstallString"="\(.*\)"$/\1/p' | sed 's/\\\\/\\/g; s/\\"/"/g' |
-              grep -i 'uninstall\.exe"$' | head -1)
+    iconv -f UTF-16LE -t UTF-8 "$prefix/drive_c/uninstall-key.reg" 2>/dev/null | tr -d '\r' |
+        sed -n "s/^\"$1\"=\"\\(.*\\)\"\$/\\1/p" | sed 's/\\\\/\\/g; s/\\"/"/g' |
+        grep -i "uninstall\\.exe\"$2\$" | head -1
     rm -f "$prefix/drive_c/uninstall-key.reg"
+}
+# The removal: the installation's own QuietUninstallString, a user's file
+# in the program folder, and what MODE adds.
+run_uninstaller() {
+    local command quiet exe holder="" temp
+    command=$(entry_value UninstallString "")
+    quiet=$(entry_value QuietUninstallString " /Q")
     exe=${command#\"}; exe=${exe%\"}
     program_dir=$(dirname "$(wine winepath -u "$exe" 2>/dev/null </dev/null)")
     echo "a file of the user's" >"$program_dir/notes of mine.txt"
@@ -213,7 +231,13 @@ run_uninstaller() {
         drive "$exe"
         uninstall_status=$status status=$installed
     else
-        (cd "$work" && timeout 60 wine "$exe" /Q </dev/null >/dev/null 2>&1)
+        [ -n "$quiet" ] || { echo "FAILED: $name: no QuietUninstallString that starts Uninstall.exe"; exit 1; }
+        # The entry's text whole, through cmd as a deployment tool runs it
+        # (cmd /c waits for a windowed program and hands on its exit code);
+        # by way of the environment, which reaches Wine in Unicode whatever
+        # the locale.
+        (cd "$work" && QUIET_UNINSTALL="$quiet" timeout 60 wine cmd /c '%QUIET_UNINSTALL%' \
+            </dev/null >/dev/null 2>&1)
         uninstall_status=$?
     fi
     [ -n "$holder" ] && { kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null; }
@@ -238,7 +262,7 @@ snapshot() {
         done
     } | tr -d '\r' | in_utf8 | sed -E 's/<Temp>\\\{[0-9A-F-]{36}\}/<Temp>\\{extraction folder}/g' |
         sed -E "s/^(file .*($built_files)) size [0-9]+ fnv [0-9a-f]+/\1 built/" |
-        sed "$guid_script"
+        sed -E "$built_size" | sed "$guid_script"
 }
 snapshot >"$work/before.txt"
 # Registry hives as text, for the comparison after a removal.
@@ -254,7 +278,7 @@ export_hives() {  # export_hives NAME
             awk '/^\[/ { skip = index($0, "[HKEY_CURRENT_USER\\Console") == 1 ||
                               index($0, "[HKEY_CURRENT_USER\\Software\\Wine") == 1 ||
                               index($0, "[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Video") == 1 } !skip' |
-            sed "s/^/$root /"
+            sed -E "$built_size" | sed "s/^/$root /"
         rm -f "$prefix/drive_c/$1-$root.reg"
     done
 }

@@ -1,10 +1,12 @@
 // Host platform layer, registry: an in-memory tree of keys per root. Key
 // and value names compare without regard to ASCII case, as in Windows;
-// values keep the exact bytes written (a REG_SZ with its zero).
+// values keep the exact bytes written (a REG_SZ with its zero, a REG_DWORD
+// as four little-endian bytes).
 #include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host/host_control.h"
@@ -108,12 +110,25 @@ RegKeyHandle RegCreateOrOpenKey(RegRoot root, const std::string& path) {
   return new HostKey{root, parts};
 }
 
-bool RegSetText(RegKeyHandle key, const std::string& valueName, const std::string& text) {
+namespace {
+
+bool SetValue(RegKeyHandle key, const std::string& valueName, RegValue value) {
   if (key == nullptr) return false;
   auto* hostKey = static_cast<HostKey*>(key);
-  FindKey(hostKey->root, hostKey->path, true)->values[FoldCase(valueName)] =
-      RegValue{kRegSz, text + '\0'};
+  FindKey(hostKey->root, hostKey->path, true)->values[FoldCase(valueName)] = std::move(value);
   return true;
+}
+
+}  // namespace
+
+bool RegSetText(RegKeyHandle key, const std::string& valueName, const std::string& text) {
+  return SetValue(key, valueName, RegValue{kRegSz, text + '\0'});
+}
+
+bool RegSetNumber(RegKeyHandle key, const std::string& valueName, uint32_t number) {
+  std::string bytes;
+  for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((number >> shift) & 0xFF);
+  return SetValue(key, valueName, RegValue{kRegDword, bytes});
 }
 
 void RegCloseKeyHandle(RegKeyHandle key) {

@@ -36,6 +36,13 @@ bool RegSetText(RegKeyHandle key, const std::string& valueName, const std::strin
                         static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
 }
 
+bool RegSetNumber(RegKeyHandle key, const std::string& valueName, uint32_t number) {
+  if (key == nullptr) return false;
+  const DWORD data = number;  // x86: a DWORD in memory is little-endian
+  return RegSetValueExA(static_cast<HKEY>(key), valueName.c_str(), 0, REG_DWORD,
+                        reinterpret_cast<const BYTE*>(&data), sizeof(data)) == ERROR_SUCCESS;
+}
+
 void RegCloseKeyHandle(RegKeyHandle key) {
   if (key != nullptr) RegCloseKey(static_cast<HKEY>(key));
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,11 @@ std::string RegistryText(const std::string& key, const std::string& name) {
   return bytes;
 }
 
+std::string LittleEndianDword(uint32_t number) {
+  return {static_cast<char>(number & 0xFF), static_cast<char>(number >> 8 & 0xFF),
+          static_cast<char>(number >> 16 & 0xFF), static_cast<char>(number >> 24)};
+}
+
 std::string IniValue(const std::string& path, const std::string& group, const std::string& key) {
   IniOpen(path);
   IniSelectGroup(group);
@@ -103,6 +109,18 @@ TEST_F(QuietInstallTest, InstallsFilesEntryShortcutsAndLog) {
   EXPECT_EQ(RegistryText(kUninstallKey, "Contact"), std::string("ann@example.invalid") + '\0');
   EXPECT_EQ(RegistryText(kUninstallKey, "UninstallString"),
             "\"" + installDir + "uninstall.exe\"" + '\0');
+  EXPECT_EQ(RegistryText(kUninstallKey, "DisplayVersion"), std::string("1.5") + '\0');
+  EXPECT_EQ(RegistryText(kUninstallKey, "InstallLocation"), installDir + '\0');
+  EXPECT_EQ(RegistryText(kUninstallKey, "QuietUninstallString"),
+            "\"" + installDir + "uninstall.exe\" /Q" + '\0');
+  // The size of setup.pck's files in KB, rounded up, as a REG_DWORD.
+  uint64_t packed = 0;
+  for (const PackWriterEntry& entry : ProgramFiles()) packed += entry.data.size();
+  const uint32_t kb = static_cast<uint32_t>((packed + 1023) / 1024);
+  ASSERT_GT(kb, 0u);
+  EXPECT_EQ(RegistryText(kUninstallKey, "EstimatedSize"), LittleEndianDword(kb));
+  EXPECT_EQ(RegistryText(kUninstallKey, "NoModify"), LittleEndianDword(1));
+  EXPECT_EQ(RegistryText(kUninstallKey, "NoRepair"), LittleEndianDword(1));
 
   // The desktop shortcut and the start-menu group.
   platform::ShellLinkData link;
@@ -263,7 +281,10 @@ TEST_F(QuietInstallTest, UninstallEntryThatCannotBeWrittenIsCounted) {
   EXPECT_EQ(values, (std::vector<std::string>{key + "DisplayName", key + "DisplayIcon",
                                               key + "Publisher", key + "URLInfoAbout",
                                               key + "HelpLink", key + "Contact",
-                                              key + "UninstallString"}));
+                                              key + "UninstallString", key + "DisplayVersion",
+                                              key + "InstallLocation", key + "QuietUninstallString",
+                                              key + "EstimatedSize", key + "NoModify",
+                                              key + "NoRepair"}));
 }
 
 // A held file alone is done once Windows restarts: 0, and the question.

@@ -42,23 +42,44 @@ TEST_F(RegistryEntriesTest, RegWriteStringCreatesMissingKeysAndStoresTheZero) {
 struct UninstallCase {
   const char* name;
   std::string guid, progLink, version, web;
+  uint32_t sizeKb;
   std::string expectedKey;
   std::string expectedDisplayName;
 };
 
-TEST_F(RegistryEntriesTest, UninstallEntryHoldsTheSevenValues) {
+uint32_t StoredNumber(RegRoot root, const std::string& key, const std::string& name) {
+  std::string data;
+  uint32_t type = 0;
+  if (!platform::RegQueryValueBytes(root, key, name, 4, &data, &type)) return 0xDEADBEEF;
+  EXPECT_EQ(type, platform::kRegDword) << key << " " << name;
+  EXPECT_EQ(data.size(), 4u) << key << " " << name;
+  uint32_t number = 0;
+  for (size_t i = data.size(); i-- > 0;) number = number << 8 | static_cast<unsigned char>(data[i]);
+  return number;
+}
+
+TEST_F(RegistryEntriesTest, UninstallEntryHoldsItsTextsAndNumbers) {
   const UninstallCase cases[] = {
-      {"named by GUID", "{0A1B}", "Demo", "1.2", "https://example.test/", "{0A1B}", "Demo App  1.2"},
-      {"named by ProgLink", "", "Demo", "1.2", "https://example.test/", "Demo", "Demo App  1.2"},
-      {"nested ProgLink", "", "Maker\\Demo", "1.2", "", "Maker\\Demo", "Demo App  1.2"},
-      {"empty version and web", "{EMPTY}", "Demo", "", "", "{EMPTY}", "Demo App  "},
+      {"named by GUID", "{0A1B}", "Demo", "1.2", "https://example.test/", 12, "{0A1B}", "Demo App  1.2"},
+      {"named by ProgLink", "", "Demo", "1.2", "https://example.test/", 0, "Demo", "Demo App  1.2"},
+      {"nested ProgLink", "", "Maker\\Demo", "1.2", "", 4000000000u, "Maker\\Demo", "Demo App  1.2"},
+      {"empty version and web", "{EMPTY}", "Demo", "", "", 1, "{EMPTY}", "Demo App  "},
   };
   for (const UninstallCase& c : cases) {
+    SCOPED_TRACE(c.name);
     quorvel::Setup().GUID = c.guid;
     const std::string installDir = "C:\\Program Files\\Demo App\\";
-    RegisterUninstallEntry(c.progLink, "Demo App  " + c.version, "Maker Ltd", c.web,
-                           "help@example.test", installDir + "demo.exe",
-                           installDir + "uninstall.exe");
+    UninstallEntryValues values;
+    values.displayName = "Demo App  " + c.version;
+    values.publisher = "Maker Ltd";
+    values.webAddress = c.web;
+    values.contact = "help@example.test";
+    values.iconPath = installDir + "demo.exe";
+    values.uninstaller = installDir + "uninstall.exe";
+    values.displayVersion = c.version;
+    values.installLocation = installDir;
+    values.estimatedSizeKb = c.sizeKb;
+    RegisterUninstallEntry(c.progLink, values);
     const std::string key = kUninstallKey + c.expectedKey;
     const std::pair<const char*, std::string> expected[] = {
         {"DisplayName", c.expectedDisplayName},
@@ -68,12 +89,27 @@ TEST_F(RegistryEntriesTest, UninstallEntryHoldsTheSevenValues) {
         {"HelpLink", c.web},
         {"Contact", "help@example.test"},
         {"UninstallString", "\"C:\\Program Files\\Demo App\\uninstall.exe\""},
+        {"DisplayVersion", c.version},
+        {"InstallLocation", installDir},
+        {"QuietUninstallString", "\"C:\\Program Files\\Demo App\\uninstall.exe\" /Q"},
     };
     for (const auto& [value, text] : expected) {
-      EXPECT_EQ(StoredText(RegRoot::LocalMachine, key, value), text) << c.name << ": " << value;
+      EXPECT_EQ(StoredText(RegRoot::LocalMachine, key, value), text) << value;
     }
+    EXPECT_EQ(StoredNumber(RegRoot::LocalMachine, key, "EstimatedSize"), c.sizeKb);
+    EXPECT_EQ(StoredNumber(RegRoot::LocalMachine, key, "NoModify"), 1u);
+    EXPECT_EQ(StoredNumber(RegRoot::LocalMachine, key, "NoRepair"), 1u);
   }
   EXPECT_TRUE(host::RegistryKeyExists(RegRoot::LocalMachine, std::string(kUninstallKey) + "Maker"));
+  EXPECT_TRUE(quorvel::Setup().Failures.empty());
+}
+
+TEST_F(RegistryEntriesTest, EstimatedSizeIsInKilobytesRoundedUp) {
+  const std::pair<uint64_t, uint32_t> cases[] = {
+      {0, 0}, {1, 1}, {1023, 1}, {1024, 1}, {1025, 2}, {10 * 1024 * 1024, 10240},
+      {uint64_t(UINT32_MAX) * 1024, UINT32_MAX}, {uint64_t(UINT32_MAX) * 1024 + 1, UINT32_MAX},
+  };
+  for (const auto& [bytes, kb] : cases) EXPECT_EQ(EstimatedSizeKb(bytes), kb) << bytes;
 }
 
 struct Row {
@@ -140,7 +176,7 @@ TEST_F(RegistryEntriesTest, EveryKeyOpenedIsClosedAgain) {
   const int openBefore = host::OpenRegistryKeys();
   RegWriteString(RegRoot::CurrentUser, "Software\\A", "N", "v");
   quorvel::Setup().GUID = "{CLOSE}";
-  RegisterUninstallEntry("Demo", "D", "P", "W", "C", "I", "U");
+  RegisterUninstallEntry("Demo", UninstallEntryValues{"D", "P", "W", "C", "I", "U", "V", "L", 1});
   host::SetWindowsVersion(kNtVersion);
   AssociateExtension("a", "", "C:\\a.exe", "C:\\a.exe,0");
   host::SetWindowsVersion(kNineXVersion);

@@ -1,5 +1,5 @@
 // Host platform layer tests: the in-memory registry's rules (case-blind
-// names, exact REG_SZ bytes, the buffer limit of a query), shell folders and
+// names, exact REG_SZ and REG_DWORD bytes, the buffer limit of a query), shell folders and
 // links, recorded process starts, message boxes and the chooser.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -72,6 +72,16 @@ TEST_F(HostLayerTest, RegistryKeepsBytesAsWrittenAndCreatesKeysOnTheWay) {
   ASSERT_TRUE(platform::RegQueryValueBytes(RegRoot::ClassesRoot, "X\\Y", "raw", 255, &data, &type));
   EXPECT_EQ(data, std::string("\x01\x00\x02", 3));
   EXPECT_EQ(type, 3u);
+  // A REG_DWORD: four bytes, the lowest first, as on x86 Windows; a
+  // buffer of three bytes is too small for it.
+  platform::RegKeyHandle key = platform::RegCreateOrOpenKey(RegRoot::ClassesRoot, "x\\y");
+  ASSERT_TRUE(platform::RegSetNumber(key, "Number", 0x01020304));
+  platform::RegCloseKeyHandle(key);
+  EXPECT_FALSE(platform::RegSetNumber(nullptr, "Number", 1));
+  ASSERT_TRUE(platform::RegQueryValueBytes(RegRoot::ClassesRoot, "x\\y", "number", 4, &data, &type));
+  EXPECT_EQ(data, std::string("\x04\x03\x02\x01", 4));
+  EXPECT_EQ(type, platform::kRegDword);
+  EXPECT_FALSE(platform::RegQueryValueBytes(RegRoot::ClassesRoot, "x\\y", "Number", 3, &data));
   std::string programFiles;
   ASSERT_TRUE(platform::RegQueryValueBytes(RegRoot::LocalMachine,
                                            "SOFTWARE\\Microsoft\\Windows\\CurrentVersion",

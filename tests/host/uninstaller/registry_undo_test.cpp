@@ -102,8 +102,15 @@ TEST_F(RegistryUndoTest, RegistryValueGoesAndItsKeyWhenLeftEmpty) {
 }
 
 TEST_F(RegistryUndoTest, UninstallEntryGoesOnlyWhenItStartsThisUninstaller) {
+  // Every value the installer writes, texts and numbers, goes with the key.
+  UninstallEntryValues values;
+  values.displayName = "Demo  1";
+  values.uninstaller = std::string(kProg) + "uninstall.exe";
+  values.displayVersion = "1";
+  values.installLocation = kProg;
+  values.estimatedSizeKb = 42;
   quorvel::Setup().GUID = "{G}";
-  RegisterUninstallEntry("Demo", "Demo  1", "", "", "", "", std::string(kProg) + "uninstall.exe");
+  RegisterUninstallEntry("Demo", values);
   EXPECT_EQ(RemoveUninstallEntry("{G}", "C:\\Elsewhere\\"), UndoResult::LeftAlone);
   EXPECT_TRUE(host::RegistryKeyExists(RegRoot::LocalMachine, UninstallEntryKey("{G}")));
   EXPECT_EQ(RemoveUninstallEntry("{G}", "c:\\program files\\demo\\"), UndoResult::Removed);
@@ -112,7 +119,7 @@ TEST_F(RegistryUndoTest, UninstallEntryGoesOnlyWhenItStartsThisUninstaller) {
   EXPECT_EQ(RemoveUninstallEntry("{G}", kProg), UndoResult::Absent);
   // A name with a backslash made a nested key; the empty parent goes too.
   quorvel::Setup().GUID = "";
-  RegisterUninstallEntry("Vendor\\Demo", "", "", "", "", "", std::string(kProg) + "uninstall.exe");
+  RegisterUninstallEntry("Vendor\\Demo", values);
   EXPECT_EQ(RemoveUninstallEntry("Vendor\\Demo", kProg), UndoResult::Removed);
   EXPECT_FALSE(host::RegistryKeyExists(RegRoot::LocalMachine, UninstallEntryKey("Vendor")));
 }

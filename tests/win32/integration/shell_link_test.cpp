@@ -1,9 +1,12 @@
 // Integration tests, Win32 under Wine: a real shortcut made through the
 // shell's link object and read back, and a real uninstall entry and file
 // association read back from the registry of the test prefix.
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "state/setup_state.h"
 #include "integration/folders.h"
@@ -78,8 +81,17 @@ TEST_F(RealWindowsTest, AddressShortcutOfTheStartMenuStepReadsBack) {
 TEST_F(RealWindowsTest, UninstallEntryReadsBackFromTheRegistry) {
   quorvel::Setup().GUID = platform::NewGuidText();
   const std::string installDir = "C:\\Program Files\\Demo App\\";
-  RegisterUninstallEntry("Demo", "Demo App  1.0", "Maker", "https://example.test/", "a@example.test",
-                         installDir + "demo.exe", installDir + "uninstall.exe");
+  UninstallEntryValues values;
+  values.displayName = "Demo App  1.0";
+  values.publisher = "Maker";
+  values.webAddress = "https://example.test/";
+  values.contact = "a@example.test";
+  values.iconPath = installDir + "demo.exe";
+  values.uninstaller = installDir + "uninstall.exe";
+  values.displayVersion = "1.0";
+  values.installLocation = installDir;
+  values.estimatedSizeKb = 0x01020304;
+  RegisterUninstallEntry("Demo", values);
   const std::string key = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + quorvel::Setup().GUID;
   EXPECT_EQ(StoredText(RegRoot::LocalMachine, key, "DisplayName"), "Demo App  1.0");
   EXPECT_EQ(StoredText(RegRoot::LocalMachine, key, "DisplayIcon"), installDir + "demo.exe");
@@ -89,6 +101,25 @@ TEST_F(RealWindowsTest, UninstallEntryReadsBackFromTheRegistry) {
   EXPECT_EQ(StoredText(RegRoot::LocalMachine, key, "Contact"), "a@example.test");
   EXPECT_EQ(StoredText(RegRoot::LocalMachine, key, "UninstallString"),
             "\"" + installDir + "uninstall.exe\"");
+  EXPECT_EQ(StoredText(RegRoot::LocalMachine, key, "DisplayVersion"), "1.0");
+  EXPECT_EQ(StoredText(RegRoot::LocalMachine, key, "InstallLocation"), installDir);
+  EXPECT_EQ(StoredText(RegRoot::LocalMachine, key, "QuietUninstallString"),
+            "\"" + installDir + "uninstall.exe\" /Q");
+  // The numbers as Windows itself reads a REG_DWORD.
+  const std::pair<const char*, DWORD> numbers[] = {
+      {"EstimatedSize", 0x01020304}, {"NoModify", 1}, {"NoRepair", 1}};
+  HKEY entry = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &entry), ERROR_SUCCESS);
+  for (const auto& [name, expected] : numbers) {
+    DWORD number = 0xDEADBEEF, type = 0, size = sizeof(number);
+    EXPECT_EQ(RegQueryValueExA(entry, name, nullptr, &type, reinterpret_cast<BYTE*>(&number), &size),
+              ERROR_SUCCESS) << name;
+    EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD)) << name;
+    EXPECT_EQ(size, sizeof(DWORD)) << name;
+    EXPECT_EQ(number, expected) << name;
+  }
+  RegCloseKey(entry);
+  RegDeleteKeyA(HKEY_LOCAL_MACHINE, key.c_str());
 }
 
 TEST_F(RealWindowsTest, AssociationOnThisPlatformReadsBack) {

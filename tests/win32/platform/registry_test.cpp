@@ -1,6 +1,6 @@
 // Win32 platform layer tests, registry: queries with buffers that fit, fit
 // exactly, are too small or meet missing keys and values (outputs pre-filled
-// with junk), and what RegSetText really stores.
+// with junk), and what RegSetText and RegSetNumber really store.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -78,8 +78,23 @@ TEST_F(Win32RegistryTest, SetTextStoresLengthPlusOneAsRegSz) {
   EXPECT_EQ(size, sizeof("C:\\Program Files\\P"));
 }
 
+TEST_F(Win32RegistryTest, SetNumberStoresFourLittleEndianBytesAsRegDword) {
+  RegKeyHandle key = RegCreateOrOpenKey(RegRoot::CurrentUser, path_);
+  ASSERT_NE(key, nullptr);
+  ASSERT_TRUE(RegSetNumber(key, "Number", 0x01020304));
+  RegCloseKeyHandle(key);
+  std::string data = "junk";
+  uint32_t type = 0;
+  ASSERT_TRUE(RegQueryValueBytes(RegRoot::CurrentUser, path_, "Number", 4, &data, &type));
+  EXPECT_EQ(data, std::string("\x04\x03\x02\x01", 4));
+  EXPECT_EQ(type, kRegDword);
+  EXPECT_EQ(type, static_cast<uint32_t>(REG_DWORD));
+  EXPECT_FALSE(RegQueryValueBytes(RegRoot::CurrentUser, path_, "Number", 3, &data));
+}
+
 TEST_F(Win32RegistryTest, WritesFailWithoutAKey) {
   EXPECT_FALSE(RegSetText(nullptr, "x", "y"));
+  EXPECT_FALSE(RegSetNumber(nullptr, "x", 1));
   std::string data = "junk";
   EXPECT_FALSE(RegQueryValueBytes(RegRoot::LocalMachine, "Software\\QuorvelNoSuchKey", "", 255,
                                   &data));
