@@ -112,11 +112,10 @@ class PlanBuilder {
     UndoTasks();
     RemoveStartMenu();
     DeleteLink(log_.desktopIcon);
-    std::vector<std::string> folders;
-    if (progDirUsable) DeleteProgramFiles(&folders);
+    if (progDirUsable) DeleteProgramFiles();
     Add(StepKind::DeleteFile, context_.logPath, snapshot_.HasFile(context_.logPath));
     Add(StepKind::DeleteSelf, context_.selfPath, snapshot_.HasFile(context_.selfPath));
-    if (progDirUsable) RemoveProgramFolders(&folders);
+    if (progDirUsable) RemoveProgramFolders();
     const std::string entryName = !log_.guid.empty() ? log_.guid : log_.progLink;
     if (!entryName.empty()) plan_.steps.push_back({StepKind::RemoveUninstallEntry, "", entryName});
     if (!log_.guid.empty()) plan_.steps.push_back({StepKind::RemoveRemembered, "", log_.guid});
@@ -162,6 +161,9 @@ class PlanBuilder {
       case 5:
         if (!IsPlainAbsolutePath(path)) return Refuse(record, "not an absolute file path");
         if (snapshot_.HasFolder(WithBackslash(path))) return Refuse(record, "names a folder");
+        // Folders on the way inside the program folder are the
+        // installation's; elsewhere nothing tells whether the copy made them.
+        AddFoldersUpTo(path, progDir_, &programFolders_);
         return Add(StepKind::DeleteFile, path, snapshot_.HasFile(path));
       case 6: {
         platform::RegRoot root;
@@ -193,9 +195,11 @@ class PlanBuilder {
 
   // Links, then the folders the tasks' links made, then the start-menu
   // folder and its parents while they are empty, up to the Programs folder.
+  // Without a start-menu folder the installation made no start-menu links:
+  // the log still names them, as bare file names, and none is to go.
   void RemoveStartMenu() {
-    for (const std::string& link : log_.startMenuLinks) DeleteLink(link);
     if (log_.startMenu.empty()) return;
+    for (const std::string& link : log_.startMenuLinks) DeleteLink(link);
     const std::string startMenu = WithBackslash(log_.startMenu);
     std::string top;
     for (const std::string& programs : context_.programsFolders) {
@@ -214,7 +218,7 @@ class PlanBuilder {
     for (const std::string& folder : folders) Add(StepKind::RemoveFolder, folder, snapshot_.HasFolder(folder));
   }
 
-  void DeleteProgramFiles(std::vector<std::string>* folders) {
+  void DeleteProgramFiles() {
     for (const std::string& entry : log_.files) {
       if (const char* problem = FileEntryProblem(entry)) {
         Refuse(entry, problem);
@@ -224,12 +228,13 @@ class PlanBuilder {
       // The log and the uninstaller go last, whatever the list says.
       if (Folded(path) == Folded(context_.logPath) || Folded(path) == Folded(context_.selfPath))
         continue;
-      AddFoldersUpTo(path, progDir_, folders);
+      AddFoldersUpTo(path, progDir_, &programFolders_);
       Add(StepKind::DeleteFile, path, snapshot_.HasFile(path));
     }
   }
 
-  void RemoveProgramFolders(std::vector<std::string>* folders) {
+  void RemoveProgramFolders() {
+    std::vector<std::string>* folders = &programFolders_;
     if (context_.delAll) DeleteEverything(folders);
     SortDeepestFirst(folders);
     folders->push_back(progDir_);
@@ -268,6 +273,8 @@ class PlanBuilder {
   const PlanContext& context_;
   const std::string progDir_;
   std::vector<std::string> taskLinkFolders_;
+  // Below the program folder: those of its files and of the copy tasks.
+  std::vector<std::string> programFolders_;
   UninstallPlan plan_;
 };
 

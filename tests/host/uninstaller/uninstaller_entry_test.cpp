@@ -81,5 +81,26 @@ TEST_F(UninstallerEntryTest, QuietRemovesWhenNothingRuns) {
   EXPECT_FALSE(Exists("C:\\Program Files\\Demo"));
 }
 
+// The log as an installation without start-menu shortcuts writes it (the
+// [StartMenu] names bare), with a file copied into a subfolder, and a
+// user's file that keeps the program folder: a clean removal, exit code 0.
+TEST_F(UninstallerEntryTest, QuietRemovalWithoutStartMenuFolderIsClean) {
+  const std::string prog = "C:\\Program Files\\Demo\\";
+  Write(kLog,
+        "[Settings]\r\nProgName = Demo\r\nProgDir = " + prog + "\r\nProgExe = demo.exe\r\n"
+        "GUID = {G}\r\nProgLink = Demo\r\nStartMenu = \r\nDesktopIcon = \r\n"
+        "[Files]\r\nF0001 = demo.exe\r\n"
+        "[StartMenu]\r\nProgram = Demo.lnk\r\nAddExe = .lnk\r\nHelp = Help.lnk\r\n"
+        "Homepage = Homepage.lnk\r\nUninstall = Uninstall.lnk\r\n"
+        "[UserTask]\r\nNumber = 1\r\nTask1 = 5|" + prog + "extra\\copied.txt\r\n");
+  Write(prog + "extra\\copied.txt", "copy");
+  Write(prog + "mine.txt", "the user's");
+  EXPECT_EQ(Run(" /Q"), kUninstalledExitCode);
+  EXPECT_FALSE(Exists(kProgram));
+  EXPECT_FALSE(Exists(prog + "extra"));
+  EXPECT_FALSE(Exists(kLog));
+  EXPECT_TRUE(Exists(prog + "mine.txt"));
+}
+
 }  // namespace
 }  // namespace quorvel

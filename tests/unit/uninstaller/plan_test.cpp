@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -275,6 +276,35 @@ std::vector<PlanCase> Cases() {
        {"file C:\\Program Files\\Vendor\\Demo\\demo.exe", "file C:\\Program Files\\Vendor\\Demo\\uninstall.dat",
         "self C:\\Program Files\\Vendor\\Demo\\Uninstall.exe", "folder C:\\Program Files\\Vendor\\Demo\\",
         "folder C:\\Program Files\\Vendor\\", "entry {GUID}", "remembered {GUID}"},
+       {}},
+      {"no start-menu folder: its bare link names are nothing to remove, not refusals",
+       [=](UninstallLog& l, FileSnapshot&, PlanContext&) {
+         l.startMenu = "";
+         l.startMenuLinks = {"Demo.lnk", "extra.lnk", "Help.lnk", "Homepage.lnk", "Uninstall.lnk"};
+         // Not even a full path is followed when no folder was made.
+         l.startMenuLinks.push_back(menu + "Demo.lnk");
+       },
+       Join({"file " + desktop + "Demo.lnk"}, FilesAndRest()), {}},
+      {"folders that copy tasks made in the program folder go when emptied",
+       [=](UninstallLog& l, FileSnapshot& s, PlanContext&) {
+         l.taskRecords = {"5|" + P("extra\\x.txt"), "5|" + P("extra\\sub\\y.txt"),
+                          "5|" + P("top.txt"), "5|C:\\Shared\\Vendor\\z.txt"};
+         for (const char* folder : {"extra\\", "extra\\sub\\"}) s.AddFolder(P(folder));
+         for (const char* file : {"extra\\x.txt", "extra\\sub\\y.txt", "top.txt"}) s.AddFile(P(file));
+         // Outside the program folder nothing tells whether the copy made it.
+         s.AddFolder("C:\\Shared\\Vendor\\");
+         s.AddFile("C:\\Shared\\Vendor\\z.txt");
+       },
+       [] {
+         std::vector<std::string> steps = {"file C:\\Shared\\Vendor\\z.txt", "file " + P("top.txt"),
+                                           "file " + P("extra\\sub\\y.txt"), "file " + P("extra\\x.txt")};
+         steps = Join(steps, Join(MenuAndDesktop(), FilesAndRest()));
+         const auto docs = std::find(steps.begin(), steps.end(), "folder " + P("docs\\deep\\"));
+         steps.insert(docs + 1, "folder " + P("extra\\sub\\"));
+         const auto top = std::find(steps.begin(), steps.end(), "folder " + P("docs\\"));
+         steps.insert(top + 1, "folder " + P("extra\\"));
+         return steps;
+       }(),
        {}},
       {"without GUID the entry is named after ProgLink and nothing is remembered",
        [](UninstallLog& l, FileSnapshot&, PlanContext&) { l.guid = ""; },
