@@ -19,7 +19,9 @@ install(CODE "
 install(FILES "${_stub}" DESTINATION ${QUORVEL_SHARE_DIR})
 install(FILES "${_uninstaller}" DESTINATION ${QUORVEL_SHARE_DIR} OPTIONAL)
 install(DIRECTORY "${CMAKE_SOURCE_DIR}/languages/" DESTINATION ${QUORVEL_SHARE_DIR}/languages)
-install(FILES "${CMAKE_SOURCE_DIR}/docs/setup-ini.md" "${CMAKE_SOURCE_DIR}/tools/quorvel-pack/README.md"
+install(FILES "${CMAKE_SOURCE_DIR}/quorvel-setup.ico" DESTINATION ${QUORVEL_SHARE_DIR})
+install(FILES "${CMAKE_SOURCE_DIR}/docs/setup-ini.md" "${CMAKE_SOURCE_DIR}/docs/signing.md"
+              "${CMAKE_SOURCE_DIR}/tools/quorvel-pack/README.md"
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quorvel)
 
 set(CPACK_GENERATOR DEB)

@@ -30,7 +30,7 @@ case "$how" in
     *) echo "unknown way $how" >&2; exit 2 ;;
 esac
 tool="$root/bin/quorvel-pack"
-for file in share/quorvel/setup-stub.exe share/quorvel/languages/english.lng; do
+for file in share/quorvel/setup-stub.exe share/quorvel/languages/english.lng share/quorvel/quorvel-setup.ico; do
     [ -f "$root/$file" ] || { echo "$how: $file is not installed"; exit 1; }
 done
 unset QUORVEL_STUB
@@ -46,6 +46,12 @@ ci="$(dirname "$0")/../../examples/ci/build-installer.sh"
 PATH="$root/bin:$PATH" "$ci" "$source" "$place/ci-setup.exe" >"$place/ci.log" 2>&1 ||
     { cat "$place/ci.log"; echo "$how: the CI example fails on a good product"; exit 1; }
 [ -s "$place/ci-setup.exe" ] || { echo "$how: the CI example wrote no installer"; exit 1; }
+# Signed with a certificate the example makes: both signatures are checked.
+"$(dirname "$ci")/make-test-certificate.sh" "$place/signing" >/dev/null &&
+    PATH="$root/bin:$PATH" "$ci" "$source" "$place/ci-signed.exe" "$place/signing/cert.pem" "$place/signing/key.pem" \
+        >"$place/ci-signed.log" 2>&1 ||
+    { cat "$place/ci-signed.log"; echo "$how: the CI example fails to sign"; exit 1; }
+grep -q "are signed" "$place/ci-signed.log" || { cat "$place/ci-signed.log"; echo "$how: the CI example did not sign"; exit 1; }
 cp -a "$source" "$place/misspelt"
 sed -i 's/^StartMenu = /StartMenue = /' "$place/misspelt/setup.ini"
 if PATH="$root/bin:$PATH" "$ci" "$place/misspelt" "$place/misspelt.exe" >"$place/ci-misspelt.log" 2>&1 ||

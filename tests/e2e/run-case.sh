@@ -128,7 +128,8 @@ trailer_number() {  # trailer_number FILE INDEX: the INDEX-th 32-bit number of t
     od -An -tu4 -j $(($(stat -c %s "$1") - 16 + 4 * $2)) -N4 "$1" | tr -d ' '
 }
 size=$(stat -c %s "$setup")
-stub_size=$(stat -c %s "$QUORVEL_STUB")
+# Where the pack starts: the stub as built, with the resources the builder wrote.
+stub_size=$("$QUORVEL_PACK" list "$setup" | sed -n 's/.*data offset \([0-9]*\),.*/\1/p' | head -1)
 case "$damage" in
     "") ;;
     no-trailer) truncate -s -16 "$setup" ;;

@@ -6,6 +6,7 @@
 // the end, so a failed run leaves no partial file.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,8 +61,12 @@ class OutputFile final : public ByteSink {
   uint64_t Written() const { return written_; }
   // Why a write failed; empty while none did.
   const std::string& Failure() const { return failure_; }
-  // False with a message when a write, the close or the renaming failed.
-  bool Commit(std::string* error);
+  // A step on the finished file, under its temporary name, before it takes
+  // the output's place; false with a message stops the commit.
+  using FinishStep = std::function<bool(const std::string& temporaryPath, std::string* error)>;
+  // False with a message when a write, the close, `finish` or the renaming
+  // failed; the temporary file is then removed.
+  bool Commit(std::string* error, const FinishStep& finish = nullptr);
 
  private:
   void Close();
@@ -78,6 +83,16 @@ bool IsFolder(const std::string& path);
 // The absolute form of a path whose last component need not exist yet;
 // empty when its folder does not exist.
 std::string AbsolutePath(const std::string& path);
+
+// Runs `command` through the system's shell (/bin/sh -c on Linux, cmd /c
+// on Windows), with no input, and collects what it prints on both streams.
+// False with a message when it could not be started; else `exitCode` is its
+// exit code (128 + the signal's number for one that a signal ended).
+bool RunShellCommand(const std::string& command, std::string* output, int* exitCode,
+                     std::string* error);
+// `path` as one word for that shell: in single quotes on Linux (a quote
+// inside as '\''), in double quotes with backslashes on Windows.
+std::string QuoteForShell(const std::string& path);
 
 // A fresh folder below $TMPDIR (or /tmp), removed with its contents at the end.
 class TemporaryFolder {

@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <spawn.h>
 #include <filesystem>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "file_time.h"
@@ -171,7 +173,7 @@ bool OutputFile::Write(const uint8_t* data, size_t size) {
   return true;
 }
 
-bool OutputFile::Commit(std::string* error) {
+bool OutputFile::Commit(std::string* error, const FinishStep& finish) {
   if (handle_ < 0) return false;
   // mkstemp makes the file private; the output is an ordinary file.
   mode_t mask = umask(0);
@@ -180,6 +182,7 @@ bool OutputFile::Commit(std::string* error) {
     failure_ = SystemError("cannot write", temporary_);
   }
   Close();
+  if (failure_.empty() && finish) finish(temporary_, &failure_);
   if (failure_.empty() && rename(temporary_.c_str(), path_.c_str()) != 0) {
     failure_ = SystemError("cannot rename the output to", path_);
   }
@@ -207,6 +210,55 @@ std::string AbsolutePath(const std::string& path) {
   if (name.empty() || name == ".") return absolute;
   if (absolute != "/") absolute += "/";
   return absolute + name;
+}
+
+bool RunShellCommand(const std::string& command, std::string* output, int* exitCode,
+                     std::string* error) {
+  output->clear();
+  int pipeEnds[2];
+  if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+    *error = std::string("cannot make a pipe: ") + std::strerror(errno);
+    return false;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+  const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, "/bin/sh", &actions, nullptr, const_cast<char**>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeEnds[1]);
+  if (spawned != 0) {
+    close(pipeEnds[0]);
+    *error = std::string("cannot run /bin/sh: ") + std::strerror(spawned);
+    return false;
+  }
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    output->append(buffer, size_t(got));
+  }
+  close(pipeEnds[0]);
+  int status = 0;
+  pid_t waited;
+  while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+  }
+  if (waited != child) {
+    *error = std::string("cannot wait for /bin/sh: ") + std::strerror(errno);
+    return false;
+  }
+  *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return true;
+}
+
+std::string QuoteForShell(const std::string& path) {
+  std::string quoted = "'";
+  for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
 }
 
 TemporaryFolder::TemporaryFolder() {

@@ -222,9 +222,10 @@ bool OutputFile::Write(const uint8_t* data, size_t size) {
   return true;
 }
 
-bool OutputFile::Commit(std::string* error) {
+bool OutputFile::Commit(std::string* error, const FinishStep& finish) {
   if (handle_ == -1) return false;
   Close();
+  if (failure_.empty() && finish) finish(temporary_, &failure_);
   if (failure_.empty() &&
       !MoveFileExW(Wide(temporary_).c_str(), Wide(path_).c_str(), MOVEFILE_REPLACE_EXISTING)) {
     failure_ = SystemError("cannot rename the output to", path_);
@@ -250,6 +251,64 @@ std::string AbsolutePath(const std::string& path) {
   if (name.empty() || name == ".") return absolute;
   if (absolute.back() != '/') absolute += "/";
   return absolute + name;
+}
+
+// cmd /s /c "COMMAND": with /s, cmd takes the command exactly as it lies
+// between the outer quotes; /d skips the AutoRun commands of the registry.
+bool RunShellCommand(const std::string& command, std::string* output, int* exitCode,
+                     std::string* error) {
+  output->clear();
+  wchar_t system[MAX_PATH + 1];
+  const UINT length = GetSystemDirectoryW(system, MAX_PATH + 1);
+  if (length == 0 || length > MAX_PATH) {
+    *error = SystemError("cannot find", "cmd.exe");
+    return false;
+  }
+  const std::wstring shell = std::wstring(system) + L"\\cmd.exe";
+  std::wstring line = L"\"" + shell + L"\" /d /s /c \"" + Wide(command) + L"\"";
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
+    *error = SystemError("cannot make a pipe for", "cmd.exe");
+    return false;
+  }
+  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                             OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = input;
+  startup.hStdOutput = writeEnd;
+  startup.hStdError = writeEnd;
+  PROCESS_INFORMATION process = {};
+  const BOOL started = CreateProcessW(shell.c_str(), &line[0], nullptr, nullptr, TRUE,
+                                      CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
+  if (!started) *error = SystemError("cannot run", Utf8(shell));
+  CloseHandle(writeEnd);
+  if (input != INVALID_HANDLE_VALUE) CloseHandle(input);
+  if (started) {
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) output->append(buffer, got);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
+    *exitCode = int(code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  CloseHandle(readEnd);
+  return started != FALSE;
+}
+
+// Windows paths hold no double quote, so quoting needs no escapes.
+std::string QuoteForShell(const std::string& path) {
+  std::string quoted = path;
+  for (char& c : quoted) {
+    if (c == '/') c = '\\';
+  }
+  return "\"" + quoted + "\"";
 }
 
 TemporaryFolder::TemporaryFolder() {

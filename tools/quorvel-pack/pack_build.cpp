@@ -8,12 +8,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 
 #include "build_progress.h"
+#include "installer_resources.h"
 #include "local_files.h"
 #include "text/ascii_case.h"
+#include "payload/pack_reader.h"
 #include "payload/pack_writer.h"
 #include "product_folder.h"
+#include "sign_command.h"
 #include "spill_files.h"
 #include "uninstall_template.h"
 
@@ -108,11 +112,16 @@ void AddUninstallTemplate(const ProductFolder& product, std::vector<PackWriterEn
                                      product.newestTime));
 }
 
-// Uninstall.exe beside uninstall.dat, unless the product brings its own.
-// Without one the build goes on, and the summary says what the product lacks.
+// What the builder does to a program of its own before it is packed: the
+// uninstaller gets the product's icon and version, and is signed.
+using ProgramStep = std::function<bool(std::vector<uint8_t>* program, std::string* error)>;
+
+// Uninstall.exe beside uninstall.dat, unless the product brings its own,
+// which is packed as it is. Without one the build goes on, and the summary
+// says what the product lacks.
 bool AddUninstaller(const BuildRequest& request, const ToolEnvironment& environment,
-                    const ProductFolder& product, std::vector<PackWriterEntry>* inner,
-                    bool* missing, std::string* error) {
+                    const ProductFolder& product, const ProgramStep& prepare,
+                    std::vector<PackWriterEntry>* inner, bool* missing, std::string* error) {
   *missing = false;
   for (const SourceItem& item : product.inner)
     if (!item.folder && SameIgnoringAsciiCase(item.name, kUninstallerName)) return true;
@@ -123,7 +132,7 @@ bool AddUninstaller(const BuildRequest& request, const ToolEnvironment& environm
     return true;
   }
   std::vector<uint8_t> data;
-  if (!ReadWholeFile(path, &data, error)) return false;
+  if (!ReadWholeFile(path, &data, error) || !prepare(&data, error)) return false;
   InsertByName(inner, GeneratedEntry(kUninstallerName, std::move(data), product.newestTime));
   return true;
 }
@@ -180,6 +189,16 @@ bool ReadStub(const BuildRequest& request, const ToolEnvironment& environment,
   return true;
 }
 
+// The installer's pack as the installer finds it: a signing tool that put
+// its signature anywhere but after the file would hide it.
+bool PackIsFound(const std::string& path, std::string* error) {
+  PackReader reader;
+  if (reader.Open(path, nullptr) == 1) return true;
+  *error = "after --sign the installer's pack is no longer found; the signature must be appended "
+           "after it, as Authenticode signing tools do";
+  return false;
+}
+
 // The ratio compares the packed bytes with everything packed: the files and
 // what the builder adds, which for a small product outweighs them; the stub
 // is named apart.
@@ -222,6 +241,25 @@ int RunBuild(const BuildRequest& request, const ToolEnvironment& environment, Co
                    request.codePage, temporary.Path(), clamp, &product, &error)) {
     return Fail(console, error);
   }
+  ProgramLook look;
+  if (!MakeProgramLook(request, product.description, environment, &look, &error) ||
+      !GiveProgramLook(look, "Setup", request.outputPath, request.codePage, "the setup stub", &stub,
+                       &error)) {
+    return Fail(console, error);
+  }
+  const ProgramStep prepareUninstaller = [&](std::vector<uint8_t>* program, std::string* error) {
+    if (!GiveProgramLook(look, "Uninstall", kUninstallerName, request.codePage, kUninstallerName,
+                         program, error)) {
+      return false;
+    }
+    if (request.signCommand.empty()) return true;
+    // A folder of its own: the temporary folder also holds the product's texts.
+    const std::string folder = temporary.Path() + "/signing";
+    const std::string path = folder + "/" + kUninstallerName;
+    return MakeFolders(folder, error) && WriteFileAtomically(path, {{program->data(), program->size()}}, error) &&
+           SignFile(request.signCommand, path, kUninstallerName, error) &&
+           ReadWholeFile(path, program, error);
+  };
   for (const std::string& folder : product.ignoredFolders) {
     console.Err("quorvel-pack build: note: the top-level folder " + folder +
                 " is not packed (only files/ and top-level files are)\n");
@@ -235,7 +273,7 @@ int RunBuild(const BuildRequest& request, const ToolEnvironment& environment, Co
   std::vector<PackWriterEntry> outer = SourceEntries(product.outer);
   if (!product.innerHasUninstallLog) AddUninstallTemplate(product, &inner);
   bool noUninstaller = false;
-  if (!AddUninstaller(request, environment, product, &inner, &noUninstaller, &error))
+  if (!AddUninstaller(request, environment, product, prepareUninstaller, &inner, &noUninstaller, &error))
     return Fail(console, error);
   totals.bytesAdded = GeneratedBytes(inner);
 
@@ -293,7 +331,13 @@ int RunBuild(const BuildRequest& request, const ToolEnvironment& environment, Co
     return Fail(console, "the installer would be 4 GiB or larger; pack positions are 32-bit");
   }
   progress.Clear();
-  if (!installer.Commit(&error)) return Fail(console, error);
+  OutputFile::FinishStep sign;
+  if (!request.signCommand.empty()) {
+    sign = [&request](const std::string& path, std::string* error) {
+      return SignFile(request.signCommand, path, "the installer", error) && PackIsFound(path, error);
+    };
+  }
+  if (!installer.Commit(&error, sign)) return Fail(console, error);
   double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   console.Out(Summary(request.outputPath, totals, stub.size(), bytesOut - stub.size(), seconds));

@@ -20,6 +20,9 @@ struct BuildRequest {
   unsigned threads = 1;         // -j: files compressed at the same time
   int level = kDefaultBlockLevel;  // --level
   unsigned codePage = kDefaultCodePage;  // --codepage: the installer's names and texts
+  std::string iconOption{};   // --icon, empty when not given
+  std::string copyright{};    // --copyright (UTF-8)
+  std::string signCommand{};  // --sign, empty when not given
 };
 
 // 0 when the installer was written; 1 with a message on `console` otherwise,

@@ -9,6 +9,7 @@
 #include "pack_check.h"
 #include "pack_init.h"
 #include "pack_inspect.h"
+#include "sign_command.h"
 
 namespace quorvel::pack {
 namespace {
@@ -16,7 +17,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: quorvel-pack build PRODUCT_DIR -o FILE.exe [--stub STUB.exe] [--languages DIR]\n"
     "                          [-j THREADS] [--level 1..9] [--strict] [--quiet]\n"
-    "                          [--uninstaller FILE.exe] [--codepage N]\n"
+    "                          [--uninstaller FILE.exe] [--codepage N] [--icon FILE.ico]\n"
+    "                          [--copyright TEXT] [--sign COMMAND]\n"
     "       quorvel-pack check PRODUCT_DIR [--languages DIR] [--strict] [--codepage N]\n"
     "       quorvel-pack init DIR\n"
     "       quorvel-pack list FILE [--codepage N]\n"
@@ -34,6 +36,11 @@ constexpr const char* kUsage =
     "         core; the output does not depend on it). --level: 1 fastest to 9 smallest\n"
     "         (default 3). Unless files/ holds an Uninstall.exe, setup.pck gets\n"
     "         --uninstaller, else the Uninstall.exe beside the stub or beside quorvel-pack.\n"
+    "         setup.exe and that Uninstall.exe get an icon (--icon, else setup.ico of the\n"
+    "         product, else the builder's own) and version information from setup.ini\n"
+    "         (Info/Titel, Version, Author; --copyright). --sign runs COMMAND through the\n"
+    "         shell (cmd on Windows) with %1 replaced by the quoted path of the file to\n"
+    "         sign in place: first Uninstall.exe, then the finished installer.\n"
     "         The check below runs first; its findings are warnings. On a terminal a line\n"
     "         shows the file being packed, the bytes done and the time left; --quiet\n"
     "         prints only warnings and errors. --codepage: the Windows code page the\n"
@@ -202,8 +209,9 @@ int RunPackTool(const std::vector<std::string>& args, const ToolEnvironment& env
   };
   const std::map<std::string, CommandShape> shapes = {
       {"build",
-       {1, {"-o", "--stub", "--languages", "-j", "--level", "--strict", "--quiet", "--uninstaller",
-            "--codepage"},
+       {1,
+        {"-o", "--stub", "--languages", "-j", "--level", "--strict", "--quiet", "--uninstaller",
+         "--codepage", "--icon", "--copyright", "--sign"},
         true}},
       {"check", {1, {"--languages", "--strict", "--codepage"}, false}},
       {"init", {1, {}, false}},
@@ -232,6 +240,12 @@ int RunPackTool(const std::vector<std::string>& args, const ToolEnvironment& env
                          Option(parsed, "--languages")};
     request.uninstallerOption = Option(parsed, "--uninstaller");
     request.codePage = codePage;
+    request.iconOption = Option(parsed, "--icon");
+    request.copyright = Option(parsed, "--copyright");
+    request.signCommand = Option(parsed, "--sign");
+    if (parsed.Has("--sign") && !NamesTheFile(request.signCommand)) {
+      return Usage(console, "--sign takes a command that names the file to sign as %1");
+    }
     request.threads = DefaultThreads();
     if (!Option(parsed, "-j").empty() &&
         !ParseCount(Option(parsed, "-j"), 1, kMaxThreads, &request.threads)) {

@@ -109,6 +109,7 @@ ProductDescription ReadDescription(const std::string& setupIni) {
   // The installer shows this title when the key is missing; the uninstaller should too.
   description.titel = ini.ReadString("Titel", "--- unkown ---");
   description.version = ini.ReadString("Version");
+  description.author = ini.ReadString("Author");
   ini.SelectGroup("Settings");
   description.languageList = ini.ReadString("Language");
   ini.SelectGroup("Task");

@@ -23,6 +23,7 @@ struct SourceItem {
 struct ProductDescription {
   std::string titel;        // Info/Titel, with the installer's default
   std::string version;      // Info/Version
+  std::string author;       // Info/Author
   std::string mutexString;  // Task/MutexString
   std::string languageList; // Settings/Language
   std::string scriptFile;   // Task/ScriptFile

@@ -18,6 +18,9 @@ ToolEnvironment EnvironmentOfProcess() {
 #ifdef QUORVEL_LANGUAGES_DIR
   environment.builtInLanguagesDir = QUORVEL_LANGUAGES_DIR;
 #endif
+#ifdef QUORVEL_SETUP_ICON
+  environment.builtInIconPath = QUORVEL_SETUP_ICON;
+#endif
 #ifdef QUORVEL_BUILT_STUB
   environment.builtStubPath = QUORVEL_BUILT_STUB;
 #endif
@@ -59,6 +62,15 @@ std::string ResolveLanguagesDir(const std::string& option, const ToolEnvironment
     if (IsFolder(candidate)) return candidate;
   }
   return environment.builtInLanguagesDir;
+}
+
+std::string ResolveShippedIconPath(const ToolEnvironment& environment) {
+  for (const std::string& candidate :
+       {environment.executableDir + "/quorvel-setup.ico", SharedFilesDir(environment) + "/quorvel-setup.ico",
+        environment.builtInIconPath}) {
+    if (!candidate.empty() && IsRegularFile(candidate)) return candidate;
+  }
+  return std::string();
 }
 
 }  // namespace quorvel::pack

@@ -14,6 +14,7 @@ struct ToolEnvironment {
   std::string sourceDateEpoch;  // $SOURCE_DATE_EPOCH when set
   std::string builtInLanguagesDir;  // the source tree's languages/ folder
   std::string builtStubPath;        // the Win32 build folder's setup-stub.exe
+  std::string builtInIconPath;      // the source tree's quorvel-setup.ico
 };
 
 // Where an installed tool keeps the stub, Uninstall.exe and languages/:
@@ -34,5 +35,10 @@ std::string ResolveUninstallerPath(const std::string& option, const std::string&
 // The languages folder: the --languages option, else a languages/ folder
 // beside the executable or in the shared files, else the compiled-in one.
 std::string ResolveLanguagesDir(const std::string& option, const ToolEnvironment& environment);
+
+// The installer icon shipped with the builder, beside the languages folder:
+// quorvel-setup.ico beside the executable or in the shared files, else the
+// source tree's. Empty when none exists.
+std::string ResolveShippedIconPath(const ToolEnvironment& environment);
 
 }  // namespace quorvel::pack

@@ -11,11 +11,16 @@ const uint64_t kFixtureFileTime = FileTimeFromUnix(kFixtureTime, 0);
 
 TEST_F(BuilderTest, OuterPackFollowsTheStubWithTopLevelFilesLanguagesAndSetupPck) {
   BuildInstaller();
+  // The stub's own bytes stay where they were; its resources follow them.
   std::string bytes = ReadFileBytes(installer);
-  EXPECT_EQ(bytes.substr(0, kStubSize), ReadFileBytes(stub));
+  EXPECT_EQ(bytes.substr(kTestFileAlignment, kStubSize - kTestFileAlignment),
+            ReadFileBytes(stub).substr(kTestFileAlignment));
   PackReader reader;
   ASSERT_EQ(reader.Open(installer, nullptr), 1);
-  EXPECT_EQ(reader.DataOffset(), kStubSize);
+  pe::PeLayout layout;
+  std::vector<pe::Resource> resources;
+  ReadProgram(StubPart(installer), &layout, &resources);
+  EXPECT_EQ(reader.DataOffset(), layout.rawEnd);
   EXPECT_EQ(EntryNames(reader), (std::vector<std::string>{"deutsch.lng", "english.lng",
                                                           "licence.txt", "setup.ini", "setup.pck"}));
   for (const PackEntry& entry : reader.Entries()) {
@@ -117,11 +122,14 @@ TEST_F(BuilderTest, TheLanguagesOptionNamesTheShippedFolder) {
   EXPECT_EQ(ReadFileBytes(out + "/outer/english.lng"), "other en");
 }
 
+// The output's file name is part of the installer (its version
+// information names it), so builds that are compared have the same name.
 TEST_F(BuilderTest, TheSameInputGivesTheSameBytes) {
   BuildInstaller();
-  ToolRun again = Build(out + "/again.exe");
+  std::filesystem::create_directories(out + "/again");
+  ToolRun again = Build(out + "/again/setup.exe");
   ASSERT_EQ(again.code, 0) << again.err;
-  EXPECT_EQ(ReadFileBytes(installer), ReadFileBytes(out + "/again.exe"));
+  EXPECT_EQ(ReadFileBytes(installer), ReadFileBytes(out + "/again/setup.exe"));
 }
 
 // Files are compressed on several threads, the largest first; the pack
@@ -140,13 +148,14 @@ TEST_F(BuilderTest, TheThreadCountDoesNotChangeTheBytes) {
   }
   for (const char* level : {"1", "5", "9"}) {
     SCOPED_TRACE(std::string("level ") + level);
-    ToolRun one = Run({"build", product, "-o", out + "/j1.exe", "--stub", stub, "-j", "1",
+    std::filesystem::create_directories(out + "/j1");
+    ToolRun one = Run({"build", product, "-o", out + "/j1/setup.exe", "--stub", stub, "-j", "1",
                        "--level", level});
     ToolRun eight = Run({"build", product, "-o", installer, "--stub", stub, "-j", "8",
                          "--level", level});
     ASSERT_EQ(one.code, 0) << one.err;
     ASSERT_EQ(eight.code, 0) << eight.err;
-    EXPECT_EQ(ReadFileBytes(out + "/j1.exe"), ReadFileBytes(installer));
+    EXPECT_EQ(ReadFileBytes(out + "/j1/setup.exe"), ReadFileBytes(installer));
     PackReader inner;
     ExtractInner(out + "/inner" + level, &inner);
     for (int i = 0; i < 40; ++i) {
@@ -170,14 +179,15 @@ TEST_F(BuilderTest, AFileOfSeveralStretchesKeepsTheBytesAndMovesTheProgress) {
     large += "record " + std::to_string(line * 7919 % 100003) + " of the large file\r\n";
   }
   WriteFileAt(product + "/files/large.bin", large);
-  ToolRun one = Run({"build", product, "-o", out + "/j1.exe", "--stub", stub, "-j", "1"});
+  std::filesystem::create_directories(out + "/j1");  // the same file name: it is in the installer
+  ToolRun one = Run({"build", product, "-o", out + "/j1/setup.exe", "--stub", stub, "-j", "1"});
   ASSERT_EQ(one.code, 0) << one.err;
   TerminalConsole console;
   ASSERT_EQ(RunPackTool({"build", product, "-o", installer, "--stub", stub, "-j", "8"},
                         environment, console),
             0)
       << console.err;
-  EXPECT_TRUE(ReadFileBytes(out + "/j1.exe") == ReadFileBytes(installer)) << "-j 1 and -j 8 differ";
+  EXPECT_TRUE(ReadFileBytes(out + "/j1/setup.exe") == ReadFileBytes(installer)) << "-j 1 and -j 8 differ";
   // The first stretch is the first thing stored: the line shows it at once.
   const std::string within = "\rpacking files/large.bin  16.8 of ";
   EXPECT_NE(console.err.find(within), std::string::npos) << console.err;
@@ -194,7 +204,8 @@ TEST_F(BuilderTest, SourceDateEpochCapsLaterTimesOnly) {
   for (const Case& c : cases) {
     environment.hasSourceDateEpoch = true;
     environment.sourceDateEpoch = std::to_string(c.epoch);
-    std::string output = out + "/epoch" + std::to_string(c.epoch) + ".exe";
+    std::string output = out + "/epoch" + std::to_string(c.epoch) + "/setup.exe";
+    std::filesystem::create_directories(out + "/epoch" + std::to_string(c.epoch));
     ToolRun run = Build(output);
     ASSERT_EQ(run.code, 0) << run.err;
     PackReader reader;
@@ -206,27 +217,26 @@ TEST_F(BuilderTest, SourceDateEpochCapsLaterTimesOnly) {
   // A clamped build does not depend on the files' own later times.
   environment.sourceDateEpoch = std::to_string(kFixtureTime - 3600);
   WriteFileAt(product + "/files/readme.txt", "Read me\r\n", kFixtureTime + 999);
-  ToolRun run = Build(out + "/touched.exe");
+  std::filesystem::create_directories(out + "/touched");
+  ToolRun run = Build(out + "/touched/setup.exe");
   ASSERT_EQ(run.code, 0) << run.err;
-  EXPECT_EQ(ReadFileBytes(out + "/touched.exe"),
-            ReadFileBytes(out + "/epoch" + std::to_string(kFixtureTime - 3600) + ".exe"));
+  EXPECT_EQ(ReadFileBytes(out + "/touched/setup.exe"),
+            ReadFileBytes(out + "/epoch" + std::to_string(kFixtureTime - 3600) + "/setup.exe"));
 }
 
 TEST_F(BuilderTest, TheStubComesFromTheOptionTheVariableOrBesideTheTool) {
   std::string variableStub = out + "/variable-stub.exe";
-  WriteFileAt(variableStub, std::string(1234, 'V'));
+  WriteFileAt(variableStub, TestProgram("variable stub"));
   environment.stubVariable = variableStub;
   ToolRun run = Run({"build", product, "-o", installer});
   ASSERT_EQ(run.code, 0) << run.err;
-  EXPECT_EQ(ReadFileBytes(installer).substr(0, 1234), std::string(1234, 'V'));
+  EXPECT_EQ(ReadFileBytes(installer).substr(kTestFileAlignment, 13), "variable stub");
 
   environment.stubVariable.clear();
-  WriteFileAt(environment.executableDir + "/setup-stub.exe", std::string(777, 'B'));
+  WriteFileAt(environment.executableDir + "/setup-stub.exe", TestProgram("beside the tool"));
   run = Run({"build", product, "-o", installer});
   ASSERT_EQ(run.code, 0) << run.err;
-  PackReader reader;
-  ASSERT_EQ(reader.Open(installer, nullptr), 1);
-  EXPECT_EQ(reader.DataOffset(), 777u);
+  EXPECT_EQ(ReadFileBytes(installer).substr(kTestFileAlignment, 15), "beside the tool");
 }
 
 // Installed, the tool finds the stub and the languages in share/quorvel/
@@ -234,24 +244,22 @@ TEST_F(BuilderTest, TheStubComesFromTheOptionTheVariableOrBesideTheTool) {
 TEST_F(BuilderTest, WithoutOptionsTheStubComesFromTheSharedFilesThenTheBuild) {
   const std::string shared = environment.executableDir.substr(0, environment.executableDir.rfind('/')) +
                              "/share/quorvel";
-  WriteFileAt(shared + "/setup-stub.exe", std::string(555, 'S'));
-  WriteFileAt(out + "/built-stub.exe", std::string(666, 'W'));
+  WriteFileAt(shared + "/setup-stub.exe", TestProgram("shared"));
+  WriteFileAt(out + "/built-stub.exe", TestProgram("built!"));
   environment.builtStubPath = out + "/built-stub.exe";
   struct Case {
     bool removeShared;  // before the build
-    uint32_t stubSize;
-  } cases[] = {{false, 555}, {true, 666}};
+    std::string marker;
+  } cases[] = {{false, "shared"}, {true, "built!"}};
   for (const Case& c : cases) {
     if (c.removeShared) std::filesystem::remove(shared + "/setup-stub.exe");
     EXPECT_NE(Run({"--help"}).out.find("found here: stub " +
-                                       (c.stubSize == 555 ? shared + "/setup-stub.exe"
-                                                          : environment.builtStubPath)),
+                                       (c.marker == "shared" ? shared + "/setup-stub.exe"
+                                                             : environment.builtStubPath)),
               std::string::npos);
     ToolRun run = Run({"build", product, "-o", installer});
     ASSERT_EQ(run.code, 0) << run.err;
-    PackReader reader;
-    ASSERT_EQ(reader.Open(installer, nullptr), 1);
-    EXPECT_EQ(reader.DataOffset(), c.stubSize);
+    EXPECT_EQ(ReadFileBytes(installer).substr(kTestFileAlignment, 6), c.marker);
   }
   environment.builtStubPath = out + "/no-such-stub.exe";
   ToolRun run = Run({"build", product, "-o", installer});
@@ -274,7 +282,7 @@ TEST_F(BuilderTest, SummaryNamesFilesAndBytes) {
     bytesIn += std::filesystem::file_size(file);
   }
   uint64_t installerBytes = std::filesystem::file_size(installer);
-  uint64_t packBytes = installerBytes - std::filesystem::file_size(stub);
+  uint64_t packBytes = installerBytes - StubPart(installer).size();
   EXPECT_NE(run.out.find(": 6 files, " + std::to_string(bytesIn) + " bytes in, " +
                          std::to_string(packBytes) + " bytes packed ("),
             std::string::npos)

@@ -1,5 +1,6 @@
-// Builder tests: a small product folder in a temporary folder, a fake stub,
-// and the tool called as a function with a collected console.
+// Builder tests: a small product folder in a temporary folder, a small
+// stand-in stub and installer icon, and the tool called as a function with
+// a collected console.
 #pragma once
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -16,11 +17,13 @@
 #include "local_files.h"
 #include "pack_tool.h"
 #include "payload/pack_reader.h"
+#include "pe_fixture.h"
 
 namespace quorvel::pack::testing {
 
 constexpr int64_t kFixtureTime = 1600000000;  // 2020-09-13 12:26:40 UTC
-constexpr size_t kStubSize = 1000;
+constexpr size_t kStubSize = kTestProgramSize;
+constexpr const char* kStubMarker = "the fixture's stub";
 
 inline void SetModificationTime(const std::string& path, int64_t mtime = kFixtureTime) {
   struct timespec times[2] = {{mtime, 0}, {mtime, 0}};
@@ -58,7 +61,8 @@ struct ToolRun {
 // Every test gets its own folder with:
 //   product/setup.ini, product/licence.txt, product/files/readme.txt,
 //   product/files/sub/data.bin; languages/deutsch.lng, languages/english.lng;
-//   stub.exe (1000 bytes, "MZ" first); out/ for the results.
+//   stub.exe (a small PE program); quorvel-setup.ico (16 and 32 pixels),
+//   the builder's own icon; out/ for the results.
 class BuilderTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -77,10 +81,12 @@ class BuilderTest : public ::testing::Test {
     SetModificationTime(product + "/files");
     WriteFileAt(languages + "/deutsch.lng", "[Buttons]\r\nNext = Weiter\r\n");
     WriteFileAt(languages + "/english.lng", "[Buttons]\r\nNext = Next\r\n");
-    std::string stubBytes = "MZ" + std::string(kStubSize - 2, '\x90');
-    WriteFileAt(stub, stubBytes);
+    WriteFileAt(stub, TestProgram(kStubMarker));
+    shippedIcon = root_.Path() + "/quorvel-setup.ico";
+    WriteFileAt(shippedIcon, TestIconFile({16, 32}, 's'));
     environment.executableDir = root_.Path() + "/bin";  // holds no setup-stub.exe
     environment.builtInLanguagesDir = languages;
+    environment.builtInIconPath = shippedIcon;
   }
 
   ToolRun Run(const std::vector<std::string>& args) {
@@ -97,6 +103,14 @@ class BuilderTest : public ::testing::Test {
   void BuildInstaller() {
     ToolRun run = Build(installer);
     ASSERT_EQ(run.code, 0) << run.err;
+  }
+
+  // The stub part of `path`: what lies before its pack.
+  std::vector<uint8_t> StubPart(const std::string& path) {
+    PackReader reader;
+    EXPECT_EQ(reader.Open(path, nullptr), 1);
+    const std::string bytes = ReadFileBytes(path);
+    return Bytes(bytes.substr(0, reader.DataOffset()));
   }
 
   // The outer pack of `installer` extracted into `folder`.
@@ -123,7 +137,7 @@ class BuilderTest : public ::testing::Test {
   TemporaryFolder root_;
 
  public:  // the fixture's paths, also for tables of cases that change them
-  std::string product, languages, stub, out, installer;
+  std::string product, languages, stub, out, installer, shippedIcon;
   ToolEnvironment environment;
 };
 

@@ -66,7 +66,9 @@ TEST_F(BuilderTest, ListShowsEveryEntryWithTypeSizesAndTime) {
   BuildInstaller();
   ToolRun run = Run({"list", installer});
   ASSERT_EQ(run.code, 0) << run.err;
-  EXPECT_NE(run.out.find("5 entries, data offset 1000"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("5 entries, data offset " + std::to_string(StubPart(installer).size())),
+            std::string::npos)
+      << run.out;
   PackReader reader;
   ASSERT_EQ(reader.Open(installer, nullptr), 1);
   const PackEntry* licence = Find(reader, "licence.txt");
