@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "builder_fixture.h"
+#include "language_code_pages.h"
 #include "unit/wizard/text_keys.h"
 
 namespace quorvel::pack::testing {
@@ -223,16 +224,16 @@ TEST_F(CheckTest, BuildWarnsAndBuildsUnlessStrict) {
 }
 
 TEST_F(CheckTest, ShippedLanguageFilesHaveEveryText) {
-  CheckCase all{"all languages",
-                "[Info]\r\nTitel = All\r\n[Settings]\r\nLanguage = deutsch.lng#7|english.lng#9|"
-                "espanol.lng#10|francais.lng#12|italiano.lng#16|nederlands.lng#19|"
-                "portugues.lng#22|romana.lng#24|russian.lng#25|turkce.lng#31|\r\n",
-                {},
-                {}};
+  std::string list;
+  for (const ShippedLanguage& row : kShippedLanguages) {
+    list += std::string(row.file) + "#" + std::to_string(row.language) + "|";
+  }
+  CheckCase all{"all languages", "[Info]\r\nTitel = All\r\n[Settings]\r\nLanguage = " + list + "\r\n",
+                {}, {}};
   for (const auto& entry : std::filesystem::directory_iterator(QUORVEL_SOURCE_DIR "/languages")) {
     all.files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
   }
-  EXPECT_EQ(all.files.size(), 10u);
+  EXPECT_EQ(all.files.size(), std::size(kShippedLanguages));
   MakeProduct(all);
   ToolRun run;
   EXPECT_EQ(CheckLines(&run), std::vector<std::string>());
