@@ -1,14 +1,18 @@
 // Builder: language files. Only the first group of a name counts, as the
 // installer reads; a text whose default is empty (the welcome page's
-// copyright note) is optional and never reported missing.
+// copyright note) is optional and never reported missing. Windows shows a
+// file's bytes in its own ANSI code page, so a file of another code page
+// than the build's reads as other letters there.
 #include "language_check.h"
 
 #include <map>
 #include <set>
 
 #include "check_values.h"
+#include "language_code_pages.h"
 #include "nearest_name.h"
 #include "text/ascii_case.h"
+#include "text/code_page.h"
 #include "wizard/text_rows.h"
 
 namespace quorvel::pack {
@@ -93,6 +97,18 @@ void CheckLanguageFile(const std::string& file, const std::vector<IniLine>& line
                          std::string(row.group) + "/" + row.key,
                          "missing; the installer shows the English default"});
   }
+}
+
+void CheckLanguageCodePage(const std::string& name, const std::string& bytes, unsigned codePage,
+                           unsigned line, std::vector<Finding>* findings) {
+  const ShippedLanguage* shipped = FindShippedLanguage(name);
+  if (!shipped || shipped->codePage == codePage || IsAscii(bytes) || IsUtf8(bytes)) return;
+  const std::string page = std::to_string(shipped->codePage);
+  findings->push_back({"setup.ini", line, "Settings/Language",
+                       Quoted(name) + " (" + shipped->englishName + ") is written in code page " +
+                           page + ", this build is for " + std::to_string(codePage) +
+                           ": a Windows of that code page shows its letters as others; build "
+                           "with --codepage " + page});
 }
 
 }  // namespace quorvel::pack

@@ -31,6 +31,30 @@ std::vector<IniLine> LinesOf(const std::string& path) {
   return lines;
 }
 
+// The line of Settings/Language as the installer reads it: the first key of
+// that name in the first [Settings].
+unsigned LanguageListLine(const std::vector<IniLine>& description) {
+  bool inFirstSettings = false, settingsSeen = false;
+  for (const IniLine& line : description) {
+    if (line.kind == IniLine::Kind::Group) {
+      inFirstSettings = !settingsSeen && SameIgnoringAsciiCase(line.name, "Settings");
+      settingsSeen = settingsSeen || inFirstSettings;
+    } else if (inFirstSettings && line.kind == IniLine::Kind::Key &&
+               SameIgnoringAsciiCase(line.name, "Language")) {
+      return line.line;
+    }
+  }
+  return 0;
+}
+
+// The file's bytes; empty when it cannot be read (the build reports that).
+std::string FileBytes(const std::string& path) {
+  std::vector<uint8_t> data;
+  std::string ignored;
+  if (!ReadWholeFile(path, &data, &ignored)) return "";
+  return std::string(data.begin(), data.end());
+}
+
 std::string ActualName(const std::vector<std::string>& names, const std::string& name) {
   for (const std::string& candidate : names) {
     if (SameIgnoringAsciiCase(candidate, name)) return candidate;
@@ -112,10 +136,18 @@ bool CheckProduct(const std::string& productDir, const std::string& languagesDir
   const std::string languageList = reader.ReadString("Language");
   reader.Close();
   // The shipped language files are complete (a test sees to it); only the
-  // product's own are checked.
+  // product's own are checked for their texts. The code page of each file
+  // that the installer gets is checked, the product's own or the shipped one.
+  const unsigned listLine = LanguageListLine(description);
   for (const std::string& name : LanguageFileNames(languageList)) {
-    if (!files.HasPacked(name)) continue;
+    if (!files.HasPacked(name)) {
+      if (!files.HasShippedLanguage(name)) continue;
+      const std::string shipped = files.languagesDir + "/" + ActualName(files.shippedLanguages, name);
+      CheckLanguageCodePage(name, FileBytes(shipped), codePage, listLine, findings);
+      continue;
+    }
     const std::string actual = ActualName(files.packed, name);
+    CheckLanguageCodePage(actual, FileBytes(productDir + "/" + actual), codePage, listLine, findings);
     CheckLanguageFile(actual, LinesOf(readable(actual)), findings);
   }
   SortByLine(findings);

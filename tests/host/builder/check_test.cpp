@@ -223,20 +223,51 @@ TEST_F(CheckTest, BuildWarnsAndBuildsUnlessStrict) {
   EXPECT_FALSE(Exists(installer));
 }
 
+// Each code page's shipped files together, in a build for that code page.
 TEST_F(CheckTest, ShippedLanguageFilesHaveEveryText) {
-  std::string list;
+  std::map<unsigned, std::string> lists;
   for (const ShippedLanguage& row : kShippedLanguages) {
-    list += std::string(row.file) + "#" + std::to_string(row.language) + "|";
+    lists[row.codePage] += std::string(row.file) + "#" + std::to_string(row.language) + "|";
   }
-  CheckCase all{"all languages", "[Info]\r\nTitel = All\r\n[Settings]\r\nLanguage = " + list + "\r\n",
-                {}, {}};
+  CheckCase all{"all languages", "", {}, {}};
   for (const auto& entry : std::filesystem::directory_iterator(QUORVEL_SOURCE_DIR "/languages")) {
     all.files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
   }
   EXPECT_EQ(all.files.size(), std::size(kShippedLanguages));
-  MakeProduct(all);
+  for (const auto& [codePage, list] : lists) {
+    all.setupIni = "[Info]\r\nTitel = All\r\n[Settings]\r\nLanguage = " + list + "\r\n";
+    MakeProduct(all);
+    ToolRun run;
+    EXPECT_EQ(CheckLines(&run, {"--codepage", std::to_string(codePage)}), std::vector<std::string>())
+        << codePage;
+  }
+}
+
+// A listed file that reaches the installer in another code page than the
+// build's: a shipped one, or the product's own 8-bit file of a shipped name.
+// ASCII (english.lng) reads alike in any, and UTF-8 (svenska.lng, with
+// guillemets that 1251 and 1252 both hold) is converted.
+TEST_F(CheckTest, WarnsOfLanguageFilesOfAnotherCodePage) {
+  WriteFileAt(languages + "/russian.lng", "; \xC4\xE0\xEB\xE5\xE5\r\n" + CompleteLanguageFile());
+  CheckCase mixed{"code pages",
+                  "[Info]\r\nTitel = M\r\n[Settings]\r\nProgExe = good.exe\r\n"
+                  "Language = russian.lng#25|english.lng#9|polski.lng#21|svenska.lng#29|\r\n",
+                  {{"polski.lng", "; Dalej \xB9\r\n" + CompleteLanguageFile()},
+                   {"svenska.lng", "; \xC2\xAB" "N\xC2\xBB\r\n" + CompleteLanguageFile()}},
+                  {}};
+  MakeProduct(mixed);
+  const std::string tail = ": a Windows of that code page shows its letters as others; build with --codepage ";
   ToolRun run;
-  EXPECT_EQ(CheckLines(&run), std::vector<std::string>());
+  EXPECT_EQ(CheckLines(&run),
+            (std::vector<std::string>{
+                "setup.ini:5: Settings/Language: \"russian.lng\" (Russian) is written in code page "
+                "1251, this build is for 1252" + tail + "1251",
+                "setup.ini:5: Settings/Language: \"polski.lng\" (Polish) is written in code page "
+                "1250, this build is for 1252" + tail + "1250"}));
+  EXPECT_EQ(CheckLines(&run, {"--codepage", "1251"}),
+            (std::vector<std::string>{
+                "setup.ini:5: Settings/Language: \"polski.lng\" (Polish) is written in code page "
+                "1250, this build is for 1251" + tail + "1250"}));
 }
 
 TEST_F(CheckTest, LanguageFileLackingTextsNamesEach) {
