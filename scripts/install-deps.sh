@@ -20,9 +20,11 @@ done
 need_i386=0
 dpkg --print-foreign-architectures | grep -qx i386 || need_i386=1
 
-# The locales the tests run Wine under: each gives Wine the ANSI code page
-# of its language (de_DE 1252, ru_RU 1251, pl_PL 1250, el_GR 1253, ...).
-LOCALES="de_DE ru_RU pl_PL cs_CZ hu_HU sk_SK uk_UA bg_BG el_GR sv_SE da_DK nb_NO fi_FI"
+# The locales the tests and scripts/language-screenshots run Wine under: each
+# gives Wine the ANSI code page of its language (de_DE 1252, ru_RU 1251,
+# pl_PL 1250, el_GR 1253, lt_LT 1257, ...).
+LOCALES="de_DE ru_RU pl_PL cs_CZ hu_HU sk_SK hr_HR sl_SI uk_UA bg_BG el_GR sv_SE da_DK nb_NO fi_FI
+et_EE lv_LV lt_LT"
 
 missing_locales=""
 for name in $LOCALES; do
