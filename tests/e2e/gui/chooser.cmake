@@ -1,7 +1,10 @@
 # GUI test of the language chooser under Wine and Xvfb: the app loads the
 # shipped language files, the driver answers its chooser window. Included
 # from tests/e2e/CMakeLists.txt (Win32 build, after tests/wine.cmake).
-add_executable(chooser_app WIN32 ${CMAKE_CURRENT_LIST_DIR}/chooser_app.cpp)
+# With the installer's manifest, so that its controls are those of Common
+# Controls 6, as in the installer.
+add_executable(chooser_app WIN32 ${CMAKE_CURRENT_LIST_DIR}/chooser_app.cpp
+               $<TARGET_OBJECTS:program_manifest>)
 target_link_libraries(chooser_app PRIVATE quorvel_wizard)
 add_executable(chooser_driver ${CMAKE_CURRENT_LIST_DIR}/chooser_driver.cpp)
 

@@ -297,6 +297,30 @@ void Screenshot(const std::string& name) {
     Sleep(50);
 }
 
+// A screenshot of the installation under way: once the progress bar shows
+// a position, the installer's window thread is held for the picture. Wine
+// puts what a window drew on the screen at most every 50 ms, as the thread
+// reads its messages: the hold comes a little after that.
+void ScreenshotWhileInstalling(const std::string& name) {
+  HWND bar = Control(131);
+  DWORD_PTR position = 0;
+  for (int waited = 0; bar != nullptr && waited < 30000; waited += 5) {
+    if (IsWindowVisible(bar) &&
+        SendMessageTimeoutA(bar, PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 5000, &position) &&
+        position > 0)
+      break;
+    Sleep(5);
+  }
+  Check(position > 0, "the progress bar moves");
+  HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(form, nullptr));
+  Sleep(70);
+  const bool held = thread != nullptr && SuspendThread(thread) != static_cast<DWORD>(-1);
+  Check(held && IsWindowVisible(bar), "the installation is held with its progress bar shown");
+  Screenshot(name);
+  if (held) ResumeThread(thread);
+  if (thread != nullptr) CloseHandle(thread);
+}
+
 // "id,id,..." into numbers.
 std::vector<int> Ids(const std::string& list) {
   std::vector<int> ids;
@@ -768,6 +792,8 @@ void RunStep(const std::string& step, DWORD pid) {
     AnswerMessageBox(pid, id);
   } else if (verb == "shot") {
     Screenshot(argument);
+  } else if (verb == "shot-installing") {
+    ScreenshotWhileInstalling(argument);
   } else {
     Check(false, "known step " + step);
   }
