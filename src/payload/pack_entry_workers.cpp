@@ -31,16 +31,11 @@ EntryDataResult DecodeEntryBlock(const uint8_t* packed, uint32_t packedSize,
 }
 
 EntryWorkers::EntryWorkers(unsigned threads, bool verified, size_t capacity)
-    : verified_(verified), queue_(capacity) {
+    : mostThreads_(threads), verified_(verified), queue_(capacity) {
   if (threads <= 1) return;
   waiting_ = platform::NewCounter();
   finished_ = platform::NewCounter();
-  if (waiting_ == nullptr || finished_ == nullptr) return;
-  for (unsigned t = 0; t < threads; ++t) {
-    platform::ThreadHandle thread = platform::StartThread(Work, this);
-    if (thread == nullptr) break;
-    threads_.push_back(thread);
-  }
+  noMoreWorkers_ = waiting_ == nullptr || finished_ == nullptr;
 }
 
 EntryWorkers::~EntryWorkers() {
@@ -51,16 +46,31 @@ EntryWorkers::~EntryWorkers() {
   platform::DeleteCounter(finished_);
 }
 
-void EntryWorkers::HandOver(ReadEntry* item) {
-  if (item->plan != ReadEntry::Plan::Held || threads_.empty()) {
-    if (item->plan == ReadEntry::Plan::Held) WorkOn(item);
-    item->done.store(true);
+// A worker costs its thread's memory (about 1 MB each under Wine) whether
+// it works or waits, so there are never more workers than entries in hand.
+void EntryWorkers::StartWorkerWhenNeeded(size_t inHand) {
+  if (noMoreWorkers_ || threads_.size() >= mostThreads_ || inHand <= threads_.size()) return;
+  platform::ThreadHandle thread = platform::StartThread(Work, this);
+  if (thread == nullptr) {
+    noMoreWorkers_ = true;
     return;
   }
-  const size_t count = published_.load();
-  queue_[count] = item;
-  published_.store(count + 1);
-  platform::AddToCounter(waiting_, 1);
+  threads_.push_back(thread);
+}
+
+void EntryWorkers::HandOver(ReadEntry* item) {
+  if (item->plan == ReadEntry::Plan::Held) {
+    const size_t count = published_.load();
+    StartWorkerWhenNeeded(count + 1 - worked_.load());
+    if (!threads_.empty()) {
+      queue_[count] = item;
+      published_.store(count + 1);
+      platform::AddToCounter(waiting_, 1);
+      return;
+    }
+    WorkOn(item);
+  }
+  item->done.store(true);
 }
 
 void EntryWorkers::WaitUntilDone(const ReadEntry& item) {
@@ -76,6 +86,7 @@ void EntryWorkers::Work(void* self) {
     ReadEntry* item = workers->queue_[taken];
     workers->WorkOn(item);
     item->done.store(true);
+    workers->worked_.fetch_add(1);
     platform::AddToCounter(workers->finished_, 1);
   }
 }

@@ -54,8 +54,11 @@ struct ReadEntry {
 
 class EntryWorkers {
  public:
-  // Up to `threads` workers for up to `capacity` entries; with one thread,
-  // or when none starts, each entry is worked on as it is handed over.
+  // Up to `threads` workers for up to `capacity` entries, each started only
+  // when more entries are in hand than there are workers: a pack of a few
+  // held entries beside one streamed file starts one or two. With one
+  // thread, or when none starts, each entry is worked on as it is handed
+  // over.
   EntryWorkers(unsigned threads, bool verified, size_t capacity);
   ~EntryWorkers();
   // Hands over an entry whose plan is Held (any other is done at once);
@@ -67,10 +70,15 @@ class EntryWorkers {
   static void Work(void* self);
   void WorkOn(ReadEntry* item) const;
 
+  void StartWorkerWhenNeeded(size_t inHand);
+
+  const unsigned mostThreads_;
   bool verified_;
+  bool noMoreWorkers_ = true;  // one thread, or a start failed
   std::vector<ReadEntry*> queue_;  // handed over, in order; never reallocated while workers run
   std::atomic<size_t> published_{0};
   std::atomic<size_t> taken_{0};
+  std::atomic<size_t> worked_{0};  // entries the workers are through with
   platform::CounterHandle waiting_ = nullptr;   // entries handed over and not yet taken
   platform::CounterHandle finished_ = nullptr;  // entries the workers are through with
   std::vector<platform::ThreadHandle> threads_;

@@ -360,22 +360,29 @@ bool FinishEntry(platform::FileHandle pack, ReadEntry& item, bool verified,
   return true;
 }
 
-// At most this many entries are read ahead of the one being put in place,
-// whatever their size, so that the folders and temporary files made ahead
-// stay near.
-constexpr size_t kReadAhead = 1024;
+// Workers, when the installer does not name their number: one per
+// processor, but no more than four. Under Wine, four extracted each corpus
+// of the benchmark (36 programs of 53 MB, 20,000 small files) as fast as
+// eight or fifteen did, and each further worker took about 1 MB of memory
+// for its thread and up to two entries' bytes.
+constexpr unsigned kMostWorkers = 4;
+// Entries read ahead per worker: the one it works on, the next one waiting
+// for it, and room for entries done while an earlier one takes longer.
+constexpr size_t kAheadPerWorker = 4;
 
 unsigned WorkingThreads(unsigned wanted) {
-  return wanted > 0 ? wanted : platform::ProcessorCount();
+  if (wanted > 0) return wanted;
+  const unsigned processors = platform::ProcessorCount();
+  return processors < kMostWorkers ? processors : kMostWorkers;
 }
 
 }  // namespace
 
-// Entries are read ahead in directory order, as far as the memory budget
-// (four times `largestHeld`: the largest files, decoded and written by one
-// worker each, must start early to end in time) allows, and handed to the
-// workers; this thread puts them in place one by one in the same order, so
-// that replacements, reports and progress come in that order.
+// Entries are read ahead in directory order, as far as the workers can
+// take them (a few entries and `largestHeld` bytes per worker, or one
+// entry), and handed to the workers; this thread puts them in place one by
+// one in the same order, so that replacements, reports and progress come in
+// that order.
 ExtractReport PackReader::ExtractAll(const std::string& targetFolder,
                                      const std::string& noCopyList, const FileWriter& writer) {
   ExtractReport report;
@@ -391,10 +398,12 @@ ExtractReport PackReader::ExtractAll(const std::string& targetFolder,
     return report;
   }
   std::vector<ReadEntry> items(entries_.size());
-  EntryWorkers workers(WorkingThreads(threads_), verifiedBlocks_, entries_.size());
+  const unsigned threads = WorkingThreads(threads_);
+  EntryWorkers workers(threads, verifiedBlocks_, entries_.size());
   ReadPosition at;
   at.data = at.file = dataOffset_;
-  const uint64_t budget = 4 * uint64_t(limits_.largestHeld);
+  const size_t readAhead = kAheadPerWorker * threads;
+  const uint64_t budget = uint64_t(threads) * limits_.largestHeld;
   uint64_t held = 0;
   bool readable = true;
   // Nothing is read beyond a streamed entry before it is written: whether
@@ -402,7 +411,7 @@ ExtractReport PackReader::ExtractAll(const std::string& targetFolder,
   bool streamedAhead = false;
   size_t placed = 0;
   for (; placed < items.size(); ++placed) {
-    while (readable && !streamedAhead && at.next < items.size() && at.next - placed < kReadAhead &&
+    while (readable && !streamedAhead && at.next < items.size() && at.next - placed < readAhead &&
            (at.next == placed || held + HeldBytes(entries_[at.next], limits_) <= budget)) {
       ReadEntry& item = items[at.next];
       readable = ReadNextEntry(pack, entries_, verifiedBlocks_, limits_, &target, &at, &item);

@@ -48,11 +48,11 @@ class PackReader {
   // Which entries are decoded straight into their files, and through how
   // much memory (smaller limits in tests).
   // Entries held in memory are read ahead, decoded and written while
-  // earlier ones are put in place, as far as 4 * largestHeld bytes of them
-  // (or one entry) allow.
+  // earlier ones are put in place, as far as a few entries and largestHeld
+  // bytes per working thread (or one entry) allow.
   void SetStreamLimits(const StreamLimits& limits) { limits_ = limits; }
   // How many threads decode and write entries; 0 (the default): one per
-  // processor.
+  // processor, up to four.
   void SetWorkingThreads(unsigned threads) { threads_ = threads; }
   uint64_t TotalSize() const { return total_; }
   // Each file goes to disk through `writer`, which never leaves a
