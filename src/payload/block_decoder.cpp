@@ -287,16 +287,23 @@ struct MemoryOutput {
   int64_t Written(const uint8_t* out) const { return out - start; }
 };
 
-// The output of a block written to a file piece by piece, through a window
-// of the latest output in memory. When the window is full its older part
-// goes to the file (and into the checksum); matches that reach further
-// back than the window read their bytes back from the file.
+// The output of a block written to a file piece by piece, through a ring
+// of the latest output in memory, cut into chunks. Each full chunk goes
+// into the checksum and is handed over to be written while decoding goes
+// on in the next ones; a chunk is used again only once the lap before is on
+// disk there. Matches that reach further back than the ring keeps read
+// their bytes back from the file. A raw run that does not fit before the
+// ring's end is written into a tail behind it, and moved to the ring's
+// start as the next lap begins.
 class StreamedOutput {
  public:
   StreamedOutput(BlockStreams& files, uint8_t* window, size_t capacity, uint32_t unpackedSize)
-      : start(window), writeEnd(window + capacity), files_(files),
-        capacity_(capacity - kWideStoreSlack), unpacked_(unpackedSize) {
-    SetEnd();
+      : start(window), writeEnd(window + capacity), files_(files), unpacked_(unpackedSize) {
+    const size_t ring = capacity - kTail;
+    chunk_ = ring / kChunks < kLeastChunk ? kLeastChunk : ring / kChunks / 4 * 4;
+    ring_ = ring / chunk_ * chunk_;
+    kept_ = ring_ - chunk_ - kTail;
+    end = start + (unpacked_ < chunk_ ? unpacked_ : chunk_);
   }
 
   uint8_t* const start;
@@ -305,82 +312,112 @@ class StreamedOutput {
 
   // Room for `count` (at most a raw run) more bytes at `out`.
   bool Room(uint8_t*& out, size_t count) {
-    if (Written(out) + count > unpacked_) return false;
-    while (size_t(end - out) < count) {
-      if (!Slide(out)) return false;
-    }
-    return true;
+    return uint64_t(Written(out)) + count <= unpacked_ && MakeRoom(out, count);
   }
 
-  // A copy that leaves the window or the room left in it, piece by piece.
+  // A copy whose source lies before this lap or which leaves the room,
+  // piece by piece.
   bool Copy(uint8_t*& out, uint32_t distance, uint32_t length) {
-    uint64_t total = uint64_t(Written(out));
+    const uint64_t total = uint64_t(Written(out));
     if (distance == 0 || distance > total || length > unpacked_ - total) return false;
     while (length > 0) {
-      if (out == end && !Slide(out)) return false;
-      const uint64_t from = total - distance;
+      if (out == end && !MakeRoom(out, 1)) return false;
+      const uint64_t at = uint64_t(Written(out));
+      const uint64_t from = at - distance;
       size_t n = size_t(end - out) < length ? size_t(end - out) : length;
-      if (from >= flushed_) {
-        for (const uint8_t* source = out - distance, *last = out + n; out != last;) *out++ = *source++;
+      if (distance <= kept_) {
+        // From the ring, byte by byte as the copy may overlap itself; a
+        // source in the lap before runs at most to that lap's end.
+        const uint8_t* source = start + size_t(from - lapStart_);
+        if (from < lapStart_) {
+          source = start + ring_ - size_t(lapStart_ - from);
+          if (lapStart_ - from < n) n = size_t(lapStart_ - from);
+        }
+        for (const uint8_t* last = out + n; out != last;) *out++ = *source++;
       } else {
-        if (flushed_ - from < n) n = size_t(flushed_ - from);
-        if (!files_.ReadUnpackedBack(from, out, n)) return Fail();
+        // What the ring no longer keeps was handed over, and is read back
+        // once it is written.
+        if (handed_ - from < n) n = size_t(handed_ - from);
+        if (!files_.WaitWritten(from + n) || !files_.ReadUnpackedBack(from, out, n)) return Fail();
         out += n;
       }
-      total += n;
       length -= uint32_t(n);
     }
     return true;
   }
 
-  int64_t Written(const uint8_t* out) const { return int64_t(flushed_) + (out - start); }
+  int64_t Written(const uint8_t* out) const { return int64_t(lapStart_) + (out - start); }
 
   // Writes what is left and gives the checksum of all the output.
   bool Finish(uint64_t written, uint32_t* checksum) {
-    const uint8_t* const out = start + size_t(written - flushed_);
-    const size_t held = size_t(out - start);
-    const uint64_t size = flushed_ + held;
-    // What went before is whole words, so the window starts at a word. The
-    // tail is the last four bytes, overlapping the word before them; the
-    // window always keeps them.
-    acc_ = ChecksumWords(acc_, start, held / 4);
-    if (size >= 4 && size % 4 != 0) acc_ = ChecksumWords(acc_, out - 4, 1);
-    *checksum = size < 4 ? 0 : acc_;
-    return held == 0 || files_.WriteUnpacked(start, held) || Fail();
+    uint8_t* const out = start + size_t(written - lapStart_);
+    if (!HandOverFullChunks(out)) return false;
+    // The rest is whole words and a tail: the last four bytes, overlapping
+    // the word before them, which may lie at the lap before's end.
+    const uint8_t* const rest = start + size_t(handed_ - lapStart_);
+    const size_t restSize = size_t(out - rest);
+    acc_ = ChecksumWords(acc_, rest, restSize / 4);
+    if (written >= 4 && written % 4 != 0) {
+      uint8_t last[4];
+      for (size_t i = 0; i < 4; ++i) last[i] = ByteAt(written - 4 + i);
+      acc_ = ChecksumWords(acc_, last, 1);
+    }
+    *checksum = written < 4 ? 0 : acc_;
+    if (restSize > 0 && !files_.WriteUnpacked(rest, restSize)) return Fail();
+    handed_ = written;
+    return files_.WaitWritten(written) || Fail();
   }
 
   bool Failed() const { return failed_; }
 
  private:
+  static constexpr size_t kChunks = 32;
+  static constexpr size_t kLeastChunk = 512;
   // The wide copies may store this far past a copy's end.
   static constexpr size_t kWideStoreSlack = 16;
+  // Behind the ring: a raw run begun just before its end, and the slack.
+  static constexpr size_t kTail = format::kRawRunBytes + kWideStoreSlack;
 
-  void SetEnd() {
-    const uint64_t left = unpacked_ - flushed_;
-    end = start + (left < capacity_ ? size_t(left) : capacity_);
+  uint8_t ByteAt(uint64_t offset) const {
+    return offset >= lapStart_ ? start[offset - lapStart_] : start[ring_ - (lapStart_ - offset)];
   }
 
-  // Writes the first `bytes` (whole words) of the window to the file and
-  // moves the rest to the window's start.
-  bool Flush(size_t bytes) {
-    if (bytes == 0) return true;
-    if (!files_.WriteUnpacked(start, bytes)) return Fail();
-    acc_ = ChecksumWords(acc_, start, bytes / 4);
-    flushed_ += bytes;
+  // Every full chunk before `out`: into the checksum, and handed over.
+  bool HandOverFullChunks(const uint8_t* out) {
+    const size_t position = size_t(out - start);
+    const uint64_t full = lapStart_ + (position < ring_ ? position : ring_) / chunk_ * chunk_;
+    for (; handed_ < full; handed_ += chunk_) {
+      const uint8_t* chunk = start + size_t(handed_ - lapStart_);
+      acc_ = ChecksumWords(acc_, chunk, chunk_ / 4);
+      if (!files_.WriteUnpacked(chunk, chunk_)) return Fail();
+    }
     return true;
   }
 
-  // Keeps the latest half of the window, so that nearer matches stay in
-  // memory, and makes room after it.
-  bool Slide(uint8_t*& out) {
-    const size_t held = size_t(out - start);
-    const size_t keep = capacity_ / 2;
-    if (held <= keep + 4) return false;
-    const size_t bytes = (held - keep) / 4 * 4;
-    if (!Flush(bytes)) return false;
-    std::memmove(start, start + bytes, held - bytes);
-    out -= bytes;
-    SetEnd();
+  // Room for `count` bytes at `out`, once the lap before is written where
+  // they (and the wide stores' slack) go: up to the next chunk's end, or
+  // into the tail; a new lap begins at the ring's end.
+  bool MakeRoom(uint8_t*& out, size_t count) {
+    if (!HandOverFullChunks(out)) return false;
+    size_t position = size_t(out - start);
+    uint64_t lap = lapStart_;
+    const bool newLap = position >= ring_;
+    if (newLap) {
+      lap += ring_;
+      position -= ring_;
+    }
+    const size_t wanted = position + count;
+    size_t room = (wanted + chunk_ - 1) / chunk_ * chunk_;
+    if (room > ring_) room = wanted > ring_ ? wanted : ring_;
+    if (room > unpacked_ - lap) room = size_t(unpacked_ - lap);
+    const size_t reused = room + kWideStoreSlack < ring_ ? room + kWideStoreSlack : ring_;
+    if (lap >= ring_ && !files_.WaitWritten(lap - ring_ + reused)) return Fail();
+    if (newLap) {
+      std::memcpy(start, start + ring_, position);
+      out = start + position;
+      lapStart_ = lap;
+    }
+    end = start + room;
     return true;
   }
 
@@ -390,10 +427,13 @@ class StreamedOutput {
   }
 
   BlockStreams& files_;
-  const size_t capacity_;
   const uint32_t unpacked_;
-  uint64_t flushed_ = 0;  // output bytes before the window's start
-  uint32_t acc_ = 0;      // checksum of those bytes
+  size_t chunk_ = 0;
+  size_t ring_ = 0;
+  size_t kept_ = 0;       // the farthest back a copy finds its source in the ring
+  uint64_t lapStart_ = 0;  // the output offset at `start`
+  uint64_t handed_ = 0;    // the output handed over to be written
+  uint32_t acc_ = 0;       // checksum of that output
   bool failed_ = false;
 };
 

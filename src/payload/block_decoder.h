@@ -28,7 +28,18 @@ uint32_t UnpackBlock(const uint8_t* block, size_t blockLength, uint8_t* destinat
 class BlockStreams {
  public:
   virtual bool ReadPacked(uint8_t* buffer, size_t size) = 0;
+  // Hands over the next `size` bytes of output. They may be written after
+  // the call returns: the decoder leaves them as they are until WaitWritten
+  // has covered them. False once a write has failed.
   virtual bool WriteUnpacked(const uint8_t* data, size_t size) = 0;
+  // Returns when the first `size` bytes handed over are written (at once
+  // for streams that write as they are handed bytes); false when a write
+  // failed.
+  virtual bool WaitWritten(uint64_t size) {
+    static_cast<void>(size);
+    return true;
+  }
+  // Only bytes that WaitWritten has covered are read back.
   virtual bool ReadUnpackedBack(uint64_t offset, uint8_t* buffer, size_t size) = 0;
 
  protected:
@@ -47,8 +58,10 @@ struct StreamedBlock {
 };
 // UnpackBlock for a block of `blockLength` bytes read from `streams`, its
 // output written there: at most `inputCapacity` bytes of the block and a
-// window of `windowCapacity` bytes of output are held at a time, and
-// matches from further back are read back.
+// window of `windowCapacity` bytes of output are held at a time. The window
+// keeps the latest output, but for a chunk of 1/32 of it (at least 512
+// bytes) and a raw run's room, while those are written; matches from
+// further back are read back.
 StreamedBlock UnpackBlockStreamed(BlockStreams& streams, uint64_t blockLength, uint8_t* input,
                                   size_t inputCapacity, uint8_t* window, size_t windowCapacity);
 // The least window UnpackBlockStreamed works with.

@@ -1,15 +1,18 @@
 // Payload: a large entry's data produced into its temporary file while the
 // safe write runs: raw data copied a piece at a time, a block decoded by
 // UnpackBlockStreamed with the pack as its input and the temporary file as
-// its output, read back through a second handle for far matches.
+// its output, written on a thread of its own while decoding goes on and
+// read back through a second handle for far matches.
 #include "payload/pack_streamed_entry.h"
 
+#include <atomic>
 #include <memory>
 #include <new>
 
 #include "payload/block_decoder.h"
 #include "payload/pack_format.h"
 #include "payload/pack_reader.h"
+#include "platform/threads.h"
 
 namespace quorvel {
 namespace {
@@ -21,24 +24,105 @@ bool ReadPiece(platform::FileHandle file, uint8_t* buffer, size_t size) {
   return size <= UINT32_MAX && platform::ReadExact(file, buffer, uint32_t(size));
 }
 
+// The decoder's output, written in the order it is handed over on a
+// thread of its own, so that decoding goes on meanwhile: of a 1 GiB file's
+// extraction under Wine, about as much time went to its writes as to its
+// decoding. With no thread, each piece is written as it comes.
+class BackgroundWriter {
+ public:
+  explicit BackgroundWriter(platform::FileHandle file) : file_(file) {
+    toWrite_ = platform::NewCounter();
+    written_ = platform::NewCounter();
+    if (toWrite_ != nullptr && written_ != nullptr) thread_ = platform::StartThread(Run, this);
+  }
+  // Whatever was handed over is written first.
+  ~BackgroundWriter() {
+    if (thread_ != nullptr) {
+      Hand(nullptr, 0);
+      platform::JoinThread(thread_);
+    }
+    platform::DeleteCounter(toWrite_);
+    platform::DeleteCounter(written_);
+  }
+
+  bool Write(const uint8_t* data, size_t size) {
+    if (thread_ == nullptr) return WritePiece(data, size);
+    Hand(data, size);
+    return !failed_.load();
+  }
+  bool WaitWritten(uint64_t size) {
+    while (writtenBytes_.load() < size) platform::TakeFromCounter(written_);
+    return !failed_.load();
+  }
+
+ private:
+  struct Piece {
+    const uint8_t* data;  // null: the end
+    size_t size;
+  };
+  static constexpr size_t kMostPieces = 64;
+
+  bool WritePiece(const uint8_t* data, size_t size) {
+    const bool written = size <= UINT32_MAX && platform::WriteExact(file_, data, uint32_t(size));
+    if (!written) failed_.store(true);
+    writtenBytes_.fetch_add(size);
+    return written;
+  }
+  void Hand(const uint8_t* data, size_t size) {
+    while (handed_ - taken_.load() >= kMostPieces) platform::TakeFromCounter(written_);
+    pieces_[handed_ % kMostPieces] = {data, size};
+    ++handed_;
+    platform::AddToCounter(toWrite_, 1);
+  }
+  static void Run(void* self) {
+    auto& writer = *static_cast<BackgroundWriter*>(self);
+    for (size_t next = 0;; ++next) {
+      platform::TakeFromCounter(writer.toWrite_);
+      const Piece piece = writer.pieces_[next % kMostPieces];
+      if (piece.data == nullptr) return;
+      // After a failure the rest is passed over, so that the decoder,
+      // told by its next call, never waits for it.
+      if (!writer.failed_.load()) {
+        writer.WritePiece(piece.data, piece.size);
+      } else {
+        writer.writtenBytes_.fetch_add(piece.size);
+      }
+      writer.taken_.store(next + 1);
+      platform::AddToCounter(writer.written_, 1);
+    }
+  }
+
+  platform::FileHandle file_;
+  platform::ThreadHandle thread_ = nullptr;
+  platform::CounterHandle toWrite_ = nullptr;  // pieces handed over
+  platform::CounterHandle written_ = nullptr;  // pieces the thread is through with
+  Piece pieces_[kMostPieces] = {};
+  size_t handed_ = 0;
+  std::atomic<size_t> taken_{0};
+  std::atomic<uint64_t> writtenBytes_{0};
+  std::atomic<bool> failed_{false};
+};
+
 class EntryStreams : public BlockStreams {
  public:
   EntryStreams(platform::FileHandle pack, platform::FileHandle target, platform::FileHandle back)
-      : pack_(pack), target_(target), back_(back) {}
+      : pack_(pack), back_(back), writer_(target) {}
   bool ReadPacked(uint8_t* buffer, size_t size) override {
     packFailed_ = !ReadPiece(pack_, buffer, size);
     return !packFailed_;
   }
   bool WriteUnpacked(const uint8_t* data, size_t size) override {
-    return size <= UINT32_MAX && platform::WriteExact(target_, data, uint32_t(size));
+    return writer_.Write(data, size);
   }
+  bool WaitWritten(uint64_t size) override { return writer_.WaitWritten(size); }
   bool ReadUnpackedBack(uint64_t offset, uint8_t* buffer, size_t size) override {
     return platform::SeekFile(back_, offset) && ReadPiece(back_, buffer, size);
   }
   bool PackFailed() const { return packFailed_; }
 
  private:
-  platform::FileHandle pack_, target_, back_;
+  platform::FileHandle pack_, back_;
+  BackgroundWriter writer_;
   bool packFailed_ = false;
 };
 

@@ -26,13 +26,17 @@ EntryBuffer AllocateEntryBuffer(uint64_t size);
 // Entries above `largestHeld` bytes are streamed, through a block buffer
 // of `inputBytes` and an output window of `windowBytes`: an entry held in
 // memory takes its packed and its unpacked bytes, a streamed one about the
-// window. The reader holds the entries it has read ahead up to four times
-// `largestHeld` bytes (or one entry), so the installer needs about 100 MiB
-// at most, whatever the pack.
+// window. The reader holds the entries it has read ahead up to
+// `largestHeld` bytes per working thread (or one entry).
+// The window keeps 13.5 MiB of the 16 MiB that the builder's matches reach
+// back (31/32 of it, while the rest is written). Measured on a 1 GiB file
+// of Windows programs under Wine, beside NSIS's installer of it: a 17 MiB
+// window, which reads no match back, took 0.45 times its time and 1.98
+// times its memory; 14 MiB 0.51 and 1.84; 12 MiB 0.57 and 1.75.
 struct StreamLimits {
   uint32_t largestHeld = 16u << 20;
-  size_t inputBytes = 1u << 20;
-  size_t windowBytes = 32u << 20;
+  size_t inputBytes = 256u << 10;
+  size_t windowBytes = 14u << 20;
 };
 
 // Writes `entry`, whose data starts at the pack's current position, as

@@ -16,7 +16,10 @@ namespace quorvel {
 namespace {
 
 // The block in memory, the output in a growing vector; reads and writes
-// may be made to fail after a number of calls.
+// may be made to fail after a number of calls. With `lazyWrites`, handed
+// bytes are copied only when WaitWritten asks for them, as a writer on
+// another thread may take them: bytes the decoder changes before that, or
+// reads back before that, come out wrong.
 class VectorStreams : public BlockStreams {
  public:
   explicit VectorStreams(const std::vector<uint8_t>& block) : block_(block) {}
@@ -28,8 +31,19 @@ class VectorStreams : public BlockStreams {
   }
   bool WriteUnpacked(const uint8_t* data, size_t size) override {
     if (failWritesAfter_-- == 0) return false;
-    output.insert(output.end(), data, data + size);
+    if (lazyWrites) {
+      pending_.push_back({data, size});
+    } else {
+      output.insert(output.end(), data, data + size);
+    }
     return true;
+  }
+  bool WaitWritten(uint64_t size) override {
+    for (; output.size() < size && !pending_.empty(); pending_.erase(pending_.begin())) {
+      output.insert(output.end(), pending_.front().data,
+                    pending_.front().data + pending_.front().size);
+    }
+    return output.size() >= size;
   }
   bool ReadUnpackedBack(uint64_t offset, uint8_t* buffer, size_t size) override {
     if (offset + size > output.size()) return false;
@@ -41,9 +55,15 @@ class VectorStreams : public BlockStreams {
   int readsBack = 0;
   int failReadsAfter_ = -1;
   int failWritesAfter_ = -1;
+  bool lazyWrites = false;
 
  private:
+  struct Piece {
+    const uint8_t* data;
+    size_t size;
+  };
   const std::vector<uint8_t>& block_;
+  std::vector<Piece> pending_;
   size_t read_ = 0;
 };
 
@@ -83,19 +103,23 @@ TEST(UnpackBlockStreamed, AgreesWithUnpackBlockThroughSmallBuffers) {
     options.level = level;
     const std::vector<uint8_t> block = EncodeBlock(data.data(), data.size(), options);
     for (size_t input : {4, 7, 4096}) {
-      for (size_t window : {kStreamedWindowMinimum, size_t(100000), size_t(1) << 20}) {
-        SCOPED_TRACE(testing::Message() << "level " << level << ", input " << input
-                                        << ", window " << window);
-        VectorStreams streams(block);
-        const StreamedBlock result = Streamed(streams, block, input, window);
-        EXPECT_EQ(result.written, data.size());
-        EXPECT_TRUE(result.exactEnd);
-        EXPECT_FALSE(result.transferFailed);
-        EXPECT_EQ(result.checksum, BlockChecksum(data.data(), data.size()));
-        ASSERT_TRUE(streams.output == data);
-        // A window smaller than the data must have read far matches back.
-        if (window < data.size()) {
-          EXPECT_GT(streams.readsBack, 0);
+      for (size_t window :
+           {kStreamedWindowMinimum, size_t(5000), size_t(100000), size_t(1) << 20}) {
+        for (bool lazy : {false, true}) {
+          SCOPED_TRACE(testing::Message() << "level " << level << ", input " << input << ", window "
+                                          << window << (lazy ? ", lazy writes" : ""));
+          VectorStreams streams(block);
+          streams.lazyWrites = lazy;
+          const StreamedBlock result = Streamed(streams, block, input, window);
+          EXPECT_EQ(result.written, data.size());
+          EXPECT_TRUE(result.exactEnd);
+          EXPECT_FALSE(result.transferFailed);
+          EXPECT_EQ(result.checksum, BlockChecksum(data.data(), data.size()));
+          ASSERT_TRUE(streams.output == data);
+          // A window smaller than the data must have read far matches back.
+          if (window < data.size()) {
+            EXPECT_GT(streams.readsBack, 0);
+          }
         }
       }
     }
