@@ -75,6 +75,7 @@ bool ListProductFiles(const std::string& productDir, const std::string& language
   namespace fs = std::filesystem;
   std::error_code failure;
   files->installed.clear();
+  files->installedBytes = 0;
   files->languagesDir = languagesDir;
   files->codePage = codePage;
   if (languagesDir.empty() || !ListTopFiles(languagesDir, codePage, &files->shippedLanguages)) {
@@ -91,6 +92,9 @@ bool ListProductFiles(const std::string& productDir, const std::string& language
     std::string name;
     if (it->is_regular_file() && WindowsPathOf(it->path().lexically_relative(below), codePage, &name)) {
       files->installed.push_back(name);
+      std::error_code unreadable;
+      const uintmax_t size = it->file_size(unreadable);
+      if (!unreadable) files->installedBytes += size;
     }
   }
   if (failure) {

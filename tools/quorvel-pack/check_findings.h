@@ -2,6 +2,7 @@
 // the folder. One finding is one line of output, in the form editors and CI
 // logs link: "setup.ini:12: StartMenu/ProgLink: unknown group ...".
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ std::string FindingText(const Finding& finding);
 struct ProductFiles {
   std::vector<std::string> packed;
   std::vector<std::string> installed;
+  uint64_t installedBytes = 0;  // the sizes of the files below files/
   std::string languagesDir;  // the shipped language files, for names the product lacks
   std::vector<std::string> shippedLanguages;  // the file names in languagesDir
   unsigned codePage = 0;  // the installer's, in which the names are

@@ -11,6 +11,7 @@
 #include "text/ascii_case.h"
 #include "text/decimal_text.h"
 #include "product_folder.h"
+#include "size_text.h"
 #include "state/description_keys.h"
 #include "task_line_check.h"
 
@@ -158,6 +159,7 @@ class DescriptionChecker {
       return;
     }
     keyLines_[id] = line.line;
+    if (id == "Info/prgsize") prgSize_ = line.value;
     Value(*known, line, subject);
   }
 
@@ -278,10 +280,32 @@ class DescriptionChecker {
     return problems;
   }
 
+  // The final page shows PrgSize as the disk space needed: it should say
+  // about what files/ holds.
+  void CheckPrgSize() {
+    if (files_.installed.empty()) return;
+    const std::string real = SizeText(files_.installedBytes);
+    const std::string proposal = "; write PrgSize = " + real;
+    const auto line = keyLines_.find("Info/prgsize");
+    if (line == keyLines_.end()) {
+      Add(0, "Info/PrgSize", "not set; the final page shows no disk space needed" + proposal);
+      return;
+    }
+    uint64_t written = 0;
+    if (!ReadSizeText(prgSize_, &written)) {
+      Add(line->second, "Info/PrgSize",
+          Quoted(prgSize_) + " does not read as a size (a number and B, KB, MB or GB)" + proposal);
+    } else if (SizeFarFrom(written, files_.installedBytes)) {
+      Add(line->second, "Info/PrgSize",
+          Quoted(prgSize_) + " is far from the " + real + " that files/ holds" + proposal);
+    }
+  }
+
   void Finish() {
     if (keyLines_.count("Info/titel") == 0) {
       Add(0, "Info/Titel", "not set; the installer shows \"--- unkown ---\" as the product's name");
     }
+    CheckPrgSize();
     for (const auto& [number, line] : taskLines_) {
       if (int32_t(number) > taskCount_) {
         Add(line, "UserTask/Task" + std::to_string(number),
@@ -304,6 +328,7 @@ class DescriptionChecker {
   bool sawGroup_ = false;
   std::map<std::string, unsigned> groupLines_, keyLines_;
   std::map<uint32_t, unsigned> taskLines_;
+  std::string prgSize_;
   int32_t taskCount_ = 0;
   unsigned taskCountLine_ = 0;
 };

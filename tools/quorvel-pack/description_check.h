@@ -1,7 +1,8 @@
 // Builder: the check of setup.ini, line by line against the installer's
 // table of groups and keys: unknown names with the nearest known one, values
-// the installer would read otherwise than meant, and named files that the
-// product folder lacks.
+// the installer would read otherwise than meant, named files that the
+// product folder lacks, and a PrgSize that is missing or far from the size
+// of files/.
 #pragma once
 #include <string>
 #include <vector>

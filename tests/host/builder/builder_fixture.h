@@ -130,7 +130,7 @@ class BuilderTest : public ::testing::Test {
   }
 
   static constexpr const char* kSetupIni =
-      "[Info]\r\nTitel = Fixture Product\r\nVersion = 2.5\r\n"
+      "[Info]\r\nTitel = Fixture Product\r\nVersion = 2.5\r\nPrgSize = 1 KB\r\n"
       "[Settings]\r\nLanguage = deutsch.lng#7|english.lng#9|\r\n"
       "[Task]\r\nMutexString =  FixtureMutex \r\n";
 

@@ -13,7 +13,7 @@ namespace {
 
 // A product that passes: every file it names is there.
 constexpr char kGoodIni[] =
-    "[Info]\r\nTitel = Good\r\nVersion = 1.0\r\n"
+    "[Info]\r\nTitel = Good\r\nVersion = 1.0\r\nPrgSize = 1 KB\r\n"
     "[Settings]\r\nProgExe = good.exe\r\nDefaultDir = %ProgramFiles%Good\r\nNoCopyExt = ini|\r\n"
     "[Task]\r\nStartMenu = 1\r\nDesktop = 1\r\n"
     "[StartMenue]\r\nDefaultDir = Good\r\nHelp = docs\\help.txt\r\n"
@@ -29,6 +29,10 @@ std::string CompleteLanguageFile() {
   }
   return text;
 }
+
+// What every description without PrgSize gets: the fixture's files need 1 KB.
+const std::string kNoPrgSize =
+    "setup.ini: Info/PrgSize: not set; the final page shows no disk space needed; write PrgSize = 1 KB";
 
 struct CheckCase {
   const char* name;
@@ -50,6 +54,7 @@ const std::vector<CheckCase>& Cases() {
        "Desktop = 1\r\nColour = red\r\n",
        {},
        {"setup.ini: Info/Titel: not set; the installer shows \"--- unkown ---\" as the product's name",
+        kNoPrgSize,
         "setup.ini:2: Info/Title: unknown key \"Title\"; did you mean \"Titel\"?",
         "setup.ini:4: StartMenu/ProgLink: unknown group \"StartMenu\"; did you mean \"StartMenue\"?",
         "setup.ini:7: Settings/Desktop: unknown key in [Settings]; \"Desktop\" belongs in [Task]",
@@ -58,7 +63,8 @@ const std::vector<CheckCase>& Cases() {
        "Titel = early\r\n[Info]\r\nTitel = A\r\ntitel = B\r\n[ Task ]\r\n[Info]\r\nVersion = 2\r\n"
        "[Settings]\r\n= lost\r\n",
        {},
-       {"setup.ini:1: Titel: stands before the first group; the installer does not read it",
+       {kNoPrgSize,
+        "setup.ini:1: Titel: stands before the first group; the installer does not read it",
         "setup.ini:4: Info/titel: given again (first on line 3); the installer reads only the first",
         "setup.ini:5:  Task : unknown group \" Task \": blanks inside the brackets are part of the name",
         "setup.ini:6: Info: a second [Info] (the first is on line 2); the installer reads only the first",
@@ -67,21 +73,24 @@ const std::vector<CheckCase>& Cases() {
        "[Info]\r\nTitel = N\r\n[Task]\r\nDesktop = yes\r\nStartMenu = 256\r\nReboot = 1 ; please\r\n"
        "StartProg = -1\r\n[UserTask]\r\nNumber = 40000\r\n",
        {},
-       {"setup.ini:4: Task/Desktop: \"yes\" is not a number; the installer reads it as 0",
+       {kNoPrgSize,
+        "setup.ini:4: Task/Desktop: \"yes\" is not a number; the installer reads it as 0",
         "setup.ini:5: Task/StartMenu: \"256\" counts as no: only the low 8 bits count",
         "setup.ini:6: Task/Reboot: \"1 ; please\" is not a number; the installer reads it as 1",
         "setup.ini:9: UserTask/Number: \"40000\" counts as negative: no task runs"}},
       {"folder macros",
        "[Info]\r\nTitel = M\r\n[Settings]\r\nDefaultDir = %ProgramFile%Maker\r\n[Settings]\r\n",
        {},
-       {"setup.ini:4: Settings/DefaultDir: unknown macro \"%ProgramFile%\"; did you mean \"%ProgramFiles%\"?",
+       {kNoPrgSize,
+        "setup.ini:4: Settings/DefaultDir: unknown macro \"%ProgramFile%\"; did you mean \"%ProgramFiles%\"?",
         "setup.ini:5: Settings: a second [Settings] (the first is on line 3); the installer reads only the first"}},
       {"macro case, run-time macro, doubled backslash",
        "[Info]\r\nTitel = M\r\n[Settings]\r\nDefaultDir = %programfiles%A\r\n[Task]\r\n"
        "[UserTask]\r\nNumber = 2\r\nTask1 = 5|a.dll|a.dll|%InstallDir%%Fonts%\\x\r\n"
        "Task2 = 9|%InstallDir%lib|a.dll|1\r\n",
        {{"a.dll", "MZ"}},
-       {"setup.ini:4: Settings/DefaultDir: \"%programfiles%\" is not replaced: macros are written "
+       {kNoPrgSize,
+        "setup.ini:4: Settings/DefaultDir: \"%programfiles%\" is not replaced: macros are written "
         "exactly, \"%ProgramFiles%\"",
         "setup.ini:8: UserTask/Task1: the destination folder: \"%Fonts%\" ends with a backslash "
         "already; \"%Fonts%\\\" gives two",
@@ -92,7 +101,8 @@ const std::vector<CheckCase>& Cases() {
        "Task6 = 10|good.exe|.txt|Text file|0||yes\r\nTask7 = 5|a|b|c|d|e\r\nTask08 = 1|a|good.exe\r\n"
        "Task9 = 0|x|good.exe\r\n",
        {},
-       {"setup.ini:4: UserTask/Task8: missing, though UserTask/Number counts it; the installer skips it",
+       {kNoPrgSize,
+        "setup.ini:4: UserTask/Task8: missing, though UserTask/Number counts it; the installer skips it",
         "setup.ini:5: UserTask/Task1: type 5 (copy a file) needs the source file (field 3 of "
         "5|destination name|source file|destination folder); the installer refuses the line",
         "setup.ini:6: UserTask/Task2: unknown task type 7; the types are 0 to 6, 8, 9 and 10",
@@ -113,17 +123,18 @@ const std::vector<CheckCase>& Cases() {
                "[Task]\r\n", "[Task]\r\nScriptFile = after.ps1\r\n") +
            "[StartMenue]\r\nExe = \"tools\\run.exe\"\r\n",
        {{"after.ps1", "x"}, {"side.bmp", ""}},
-       {"setup.ini:5: Settings/ProgExe: \"godo.exe\" is not among the files below files/; did you "
+       {"setup.ini:6: Settings/ProgExe: \"godo.exe\" is not among the files below files/; did you "
         "mean \"good.exe\"?",
-        "setup.ini:10: Task/ScriptFile: \"after.ps1\" is neither .vbs nor .js; the installer does "
+        "setup.ini:11: Task/ScriptFile: \"after.ps1\" is neither .vbs nor .js; the installer does "
         "not run it",
-        "setup.ini:20: StartMenue: a second [StartMenue] (the first is on line 13); the installer "
+        "setup.ini:21: StartMenue: a second [StartMenue] (the first is on line 14); the installer "
         "reads only the first"}},
       {"files in the wrong place",
        "[Info]\r\nTitel = W\r\n[Settings]\r\nProgExe = beside.exe\r\nBitmap = inside.bmp\r\n"
        "[UserTask]\r\nNumber = 1\r\nTask1 = 0|Tool|tool.exe|0|tool.ico\r\n",
        {{"beside.exe", "MZ"}, {"files/inside.bmp", "BM"}, {"files/tool.exe", "MZ"}},
-       {"setup.ini:4: Settings/ProgExe: \"beside.exe\" is not among the files below files/; it lies "
+       {kNoPrgSize,
+        "setup.ini:4: Settings/ProgExe: \"beside.exe\" is not among the files below files/; it lies "
         "beside setup.ini, which is not installed",
         "setup.ini:5: Settings/Bitmap: \"inside.bmp\" is not beside setup.ini; files/ is installed, "
         "not unpacked for setup",
@@ -134,7 +145,8 @@ const std::vector<CheckCase>& Cases() {
        {{"mine.lng", "; mine\r\n" + CompleteLanguageFile() + "[Buttons]\r\nNxt = x\r\n[Button]\r\nBack = x\r\n"},
         {"other.lng", CompleteLanguageFile()},
         {"License.txt", "text"}},
-       {"setup.ini:4: Settings/Language: the last entry \"gone.lng#2\" has no closing \"|\"; the "
+       {kNoPrgSize,
+        "setup.ini:4: Settings/Language: the last entry \"gone.lng#2\" has no closing \"|\"; the "
         "installer ignores it",
         "setup.ini:4: Settings/Language: the language number of \"other.lng#x\": \"x\" is not a "
         "number; the installer reads it as 0",
@@ -145,9 +157,23 @@ const std::vector<CheckCase>& Cases() {
         "mine.lng:83: Buttons: a second [Buttons] (the first is on line 62); the installer reads "
         "only the first",
         "mine.lng:85: Button: unknown group \"Button\"; did you mean \"Buttons\"?"}},
+      {"disk space that does not read as a size",
+       Replace(kGoodIni, "PrgSize = 1 KB", "PrgSize = about twelve"), {},
+       {"setup.ini:4: Info/PrgSize: \"about twelve\" does not read as a size (a number and B, KB, "
+        "MB or GB); write PrgSize = 1 KB"}},
+      {"disk space far from what files/ holds",
+       Replace(kGoodIni, "PrgSize = 1 KB", "PrgSize = 1 MB"),
+       {{"files/big.bin", std::string(3 * 1024 * 1024, 'b')}},
+       {"setup.ini:4: Info/PrgSize: \"1 MB\" is far from the 3.1 MB that files/ holds; write "
+        "PrgSize = 3.1 MB"}},
+      {"disk space near enough",
+       Replace(kGoodIni, "PrgSize = 1 KB", "PrgSize = 2,9 MB"),
+       {{"files/big.bin", std::string(3 * 1024 * 1024, 'b')}},
+       {}},
       {"no-copy list",
        "[Info]\r\nTitel = C\r\n[Settings]\r\nNoCopyExt = .ini|txt |cfg\r\n", {},
-       {"setup.ini:4: Settings/NoCopyExt: the last extension \"cfg\" has no closing \"|\"; the "
+       {kNoPrgSize,
+        "setup.ini:4: Settings/NoCopyExt: the last extension \"cfg\" has no closing \"|\"; the "
         "installer ignores it",
         "setup.ini:4: Settings/NoCopyExt: \".ini\" starts with a dot; write the extension without it",
         "setup.ini:4: Settings/NoCopyExt: \"txt \" holds a blank; extensions are compared exactly"}},
@@ -201,7 +227,7 @@ TEST_F(CheckTest, StrictMakesFindingsErrors) {
   ToolRun run;
   EXPECT_EQ(CheckLines(&run, {"--strict"}).size(), Cases()[1].lines.size());
   EXPECT_EQ(run.code, 1);
-  EXPECT_NE(run.err.find("5 findings (--strict: an error)"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("6 findings (--strict: an error)"), std::string::npos) << run.err;
   MakeProduct(Cases()[0]);
   CheckLines(&run, {"--strict"});
   EXPECT_EQ(run.code, 0) << run.out;
@@ -219,7 +245,7 @@ TEST_F(CheckTest, BuildWarnsAndBuildsUnlessStrict) {
   std::filesystem::remove(installer);
   run = Run({"build", product, "-o", installer, "--stub", stub, "--strict"});
   EXPECT_EQ(run.code, 1);
-  EXPECT_NE(run.err.find("5 findings; --strict builds nothing"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("6 findings; --strict builds nothing"), std::string::npos) << run.err;
   EXPECT_FALSE(Exists(installer));
 }
 
@@ -235,7 +261,7 @@ TEST_F(CheckTest, ShippedLanguageFilesHaveEveryText) {
   }
   EXPECT_EQ(all.files.size(), std::size(kShippedLanguages));
   for (const auto& [codePage, list] : lists) {
-    all.setupIni = "[Info]\r\nTitel = All\r\n[Settings]\r\nLanguage = " + list + "\r\n";
+    all.setupIni = "[Info]\r\nTitel = All\r\nPrgSize = 1 KB\r\n[Settings]\r\nLanguage = " + list + "\r\n";
     MakeProduct(all);
     ToolRun run;
     EXPECT_EQ(CheckLines(&run, {"--codepage", std::to_string(codePage)}), std::vector<std::string>())
@@ -250,7 +276,7 @@ TEST_F(CheckTest, ShippedLanguageFilesHaveEveryText) {
 TEST_F(CheckTest, WarnsOfLanguageFilesOfAnotherCodePage) {
   WriteFileAt(languages + "/russian.lng", "; \xC4\xE0\xEB\xE5\xE5\r\n" + CompleteLanguageFile());
   CheckCase mixed{"code pages",
-                  "[Info]\r\nTitel = M\r\n[Settings]\r\nProgExe = good.exe\r\n"
+                  "[Info]\r\nTitel = M\r\nPrgSize = 1 KB\r\n[Settings]\r\nProgExe = good.exe\r\n"
                   "Language = russian.lng#25|english.lng#9|polski.lng#21|svenska.lng#29|\r\n",
                   {{"polski.lng", "; Dalej \xB9\r\n" + CompleteLanguageFile()},
                    {"svenska.lng", "; \xC2\xAB" "N\xC2\xBB\r\n" + CompleteLanguageFile()}},
@@ -260,18 +286,18 @@ TEST_F(CheckTest, WarnsOfLanguageFilesOfAnotherCodePage) {
   ToolRun run;
   EXPECT_EQ(CheckLines(&run),
             (std::vector<std::string>{
-                "setup.ini:5: Settings/Language: \"russian.lng\" (Russian) is written in code page "
+                "setup.ini:6: Settings/Language: \"russian.lng\" (Russian) is written in code page "
                 "1251, this build is for 1252" + tail + "1251",
-                "setup.ini:5: Settings/Language: \"polski.lng\" (Polish) is written in code page "
+                "setup.ini:6: Settings/Language: \"polski.lng\" (Polish) is written in code page "
                 "1250, this build is for 1252" + tail + "1250"}));
   EXPECT_EQ(CheckLines(&run, {"--codepage", "1251"}),
             (std::vector<std::string>{
-                "setup.ini:5: Settings/Language: \"polski.lng\" (Polish) is written in code page "
+                "setup.ini:6: Settings/Language: \"polski.lng\" (Polish) is written in code page "
                 "1250, this build is for 1251" + tail + "1250"}));
 }
 
 TEST_F(CheckTest, LanguageFileLackingTextsNamesEach) {
-  CheckCase lacking{"lacking", "[Info]\r\nTitel = X\r\n[Settings]\r\nLanguage = short.lng#9|\r\n",
+  CheckCase lacking{"lacking", "[Info]\r\nTitel = X\r\nPrgSize = 1 KB\r\n[Settings]\r\nLanguage = short.lng#9|\r\n",
                     {{"short.lng", std::string("[Buttons]\r\nNext = N\r\nNxt = x\r\n")}}, {}};
   MakeProduct(lacking);
   ToolRun run;

@@ -179,15 +179,18 @@ TEST_F(ReferenceTest, EveryExampleBuildsAndChecksClean) {
   size_t descriptions = 0, languageFiles = 0;
   for (const auto& [language, text] : ReadReference().blocks) {
     if (language == "ini") {
-      // A fragment gets the title it needs, as the page's own examples assume.
+      // A fragment gets the title it needs, as the page's own examples
+      // assume, and the disk space, which only the key tables show.
       std::string setupIni = text;
       if (text.find("[Info]") == std::string::npos) setupIni = "[Info]\r\nTitel = Example\r\n" + text;
+      if (setupIni.find("PrgSize") == std::string::npos)
+        setupIni.replace(setupIni.find("[Info]\r\n"), 8, "[Info]\r\nPrgSize = 1 MB\r\n");
       MakeProduct(setupIni);
       ExpectClean(text);
       ++descriptions;
     } else if (language == "lng") {
       // The beginning of a language file: nothing in it is unknown, the rest is named missing.
-      MakeProduct("[Info]\r\nTitel = Example\r\n[Settings]\r\nLanguage = mine.lng#7|\r\n",
+      MakeProduct("[Info]\r\nTitel = Example\r\nPrgSize = 1 MB\r\n[Settings]\r\nLanguage = mine.lng#7|\r\n",
                   {{"mine.lng", text}});
       ToolRun check = Run({"check", product});
       EXPECT_EQ(check.code, 0);
