@@ -10,6 +10,7 @@
 #include "pack_init.h"
 #include "pack_inspect.h"
 #include "sign_command.h"
+#include "tool_version.h"
 
 namespace quorvel::pack {
 namespace {
@@ -25,6 +26,7 @@ constexpr const char* kUsage =
     "       quorvel-pack verify FILE\n"
     "       quorvel-pack extract FILE -o DIR [--no-copy LIST] [--codepage N]\n"
     "       quorvel-pack --help\n"
+    "       quorvel-pack --version\n"
     "\n"
     "build    packs a product folder into an installer: files/ becomes setup.pck, which\n"
     "         goes with setup.ini and the other top-level files behind the setup stub.\n"
@@ -58,6 +60,8 @@ constexpr const char* kUsage =
     "extract  unpacks the entries into DIR as the installer does; LIST is a no-copy list\n"
     "         such as \"ini|txt|\": files with these extensions that exist are kept. Names\n"
     "         are converted from --codepage to UTF-8.\n"
+    "--version  prints the version, the licence, and the stub and Uninstall.exe that build\n"
+    "         takes without options, each with its path, size and SHA-256 (first digits).\n"
     "\n"
     "exit codes: 0 ok, 1 failure, 2 usage\n";
 
@@ -202,6 +206,7 @@ int RunPackTool(const std::vector<std::string>& args, const ToolEnvironment& env
     console.Out(kUsage + FoundHere(environment));
     return kExitOk;
   }
+  if (command == "--version") return RunVersion(environment, console);
   struct CommandShape {
     size_t positionals;
     std::vector<std::string> options;
