@@ -1,5 +1,6 @@
 // Fuzz support: the host sandbox that a fuzz target works in, one folder
-// per process under /tmp, set up on the first input and removed at exit.
+// per process in the temporary folder ($TMPDIR, else /tmp), set up on the
+// first input and removed at exit.
 #pragma once
 #include <unistd.h>
 
@@ -19,7 +20,8 @@ inline std::string& SandboxRoot() {
 // `name` tells the targets' folders apart; later calls do nothing.
 inline void EnterSandbox(const std::string& name) {
   if (!SandboxRoot().empty()) return;
-  SandboxRoot() = "/tmp/quorvel-fuzz-" + name + "-" + std::to_string(getpid());
+  SandboxRoot() = std::filesystem::temp_directory_path().string() + "/quorvel-fuzz-" + name + "-" +
+                  std::to_string(getpid());
   host::ResetSandbox(SandboxRoot());
   std::atexit([] { std::filesystem::remove_all(SandboxRoot()); });
 }

@@ -12,6 +12,18 @@ export WINEPREFIX WINEDEBUG="${WINEDEBUG:--all}" WINEARCH=win32 WINEDLLOVERRIDES
 TEMPLATE="$WINEPREFIX.template"
 MARKER=.test-prefix-ready
 
+# Debian's wineserver keeps its socket in $TMPDIR/wine-XXXXXX/server-D-I
+# (Wine's own: /tmp/.wine-UID/server-D-I), D and I the prefix's device and
+# inode in hex, and leaves that folder behind when it ends: it goes once the
+# prefix's server has ended. The wine-XXXXXX folder is every Wine user's.
+forget_server_folder() {
+    server=$(printf 'server-%s-%x' "$(stat -c %D "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")") || return 0
+    for folder in "${TMPDIR:-/tmp}"/wine-*/"$server" "/tmp/.wine-$(id -u)/$server"; do
+        [ -d "$folder" ] && rm -rf "$folder"
+    done
+    return 0
+}
+
 # The pristine prefix is made once and never run afterwards, so copies of it
 # are never taken while a wineserver is rewriting its registry files.
 make_template() {
@@ -20,7 +32,7 @@ make_template() {
     (
         export WINEPREFIX="$TEMPLATE"
         unset DISPLAY
-        wineboot -i && wineserver -w
+        wineboot -i && wineserver -w && forget_server_folder
     ) </dev/null >/dev/null 2>&1 || { echo "wineboot failed" >&2; return 1; }
     # Wine links the profile's Desktop, Documents, ... to the Unix home:
     # tests must never write there, so they become folders of the prefix.
@@ -48,7 +60,7 @@ REG
     (
         export WINEPREFIX="$TEMPLATE"
         unset DISPLAY
-        wine regedit /S 'C:\test-settings.reg' && wineserver -w
+        wine regedit /S 'C:\test-settings.reg' && wineserver -w && forget_server_folder
     ) </dev/null >/dev/null 2>&1 || { echo "prefix settings failed" >&2; return 1; }
     touch "$TEMPLATE/$MARKER"
 }
@@ -74,6 +86,7 @@ start_server() {
 stop_server() {
     wineserver -k 2>/dev/null
     wineserver -w
+    forget_server_folder
 }
 
 case "${1:-}" in

@@ -22,7 +22,9 @@ namespace quorvel::host {
 // default folders: C:\WINDOWS\, C:\WINDOWS\system32\, C:\TEMP\, the shell
 // folders below C:\Users\user\ and C:\Program Files\, C:\Program Files\Common Files\;
 // the registry gets ProgramFilesDir and CommonFilesDir. Before the first
-// call drive paths map below /tmp/quorvel-host-<pid>/.
+// call drive paths map below $TMPDIR (else /tmp)/quorvel-host-<pid>/. When the process
+// exits, the drive folders of every root it was given go, and each root
+// that this leaves empty.
 void ResetSandbox(const std::string& root);
 // "X:\a\b" -> root/X/a/b (drive letter upper-cased); any other path passes
 // through with "\" turned into "/". File names are case-sensitive on the host.

@@ -9,7 +9,9 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/host/host_control.h"
@@ -18,10 +20,18 @@
 namespace quorvel::host {
 namespace {
 
+// In the temporary folder ($TMPDIR, else /tmp), named after the process.
+std::string DefaultRoot() {
+  std::error_code ignored;
+  std::string folder = std::filesystem::temp_directory_path(ignored).string();
+  if (folder.empty()) folder = "/tmp";
+  return folder + "/quorvel-host-" + std::to_string(getpid());
+}
+
 // Drive paths map below this root; before any ResetSandbox a folder of
-// this process under /tmp keeps them away from the real file system.
+// this process keeps them away from the real file system.
 std::string& SandboxRoot() {
-  static std::string root = "/tmp/quorvel-host-" + std::to_string(getpid());
+  static std::string root = DefaultRoot();
   return root;
 }
 
@@ -51,6 +61,33 @@ void RemoveDriveFolders(const std::string& root) {
   }
 }
 
+// The roots this process used, removed as it exits: each test runs in a
+// process of its own (gtest_discover_tests), and one that fails still ends
+// normally. A static object, so that this holds for every program that
+// links the host layer; a child that a fork made leaves its parent's alone.
+class RootsRemovedAtExit {
+ public:
+  RootsRemovedAtExit() : owner_(getpid()), roots_{DefaultRoot()} {}
+  ~RootsRemovedAtExit() {
+    if (getpid() != owner_) return;
+    for (const std::string& root : roots_) {
+      RemoveDriveFolders(root);
+      rmdir(root.c_str());  // only when nothing else is left in it
+    }
+  }
+  void Add(const std::string& root) {
+    for (const std::string& known : roots_) {
+      if (known == root) return;
+    }
+    roots_.push_back(root);
+  }
+
+ private:
+  pid_t owner_;
+  std::vector<std::string> roots_;
+};
+RootsRemovedAtExit rootsRemovedAtExit;
+
 constexpr uint64_t kUnixEpochAsFileTime = 116444736000000000ULL;
 
 }  // namespace
@@ -65,6 +102,7 @@ std::string HostPath(const std::string& windowsPath) {
 void ResetSandbox(const std::string& root) {
   SandboxRoot() = root;
   while (SandboxRoot().size() > 1 && SandboxRoot().back() == '/') SandboxRoot().pop_back();
+  rootsRemovedAtExit.Add(SandboxRoot());
   RemoveDriveFolders(SandboxRoot());
   detail::ResetFiles();
   detail::ResetRegistry();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/host/host_control.h"
@@ -21,8 +22,12 @@ using platform::RegRoot;
 class HostLayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    host::ResetSandbox(::testing::TempDir() + "quorvel-host-layer-" + std::to_string(getpid()));
+    root_ = ::testing::TempDir() + "quorvel-host-layer-" + std::to_string(getpid());
+    host::ResetSandbox(root_);
   }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+
+  std::string root_;
 };
 
 TEST_F(HostLayerTest, RegistryQueriesFollowTheBufferAndNameRules) {

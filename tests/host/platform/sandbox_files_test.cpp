@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ class HostFilesTest : public ::testing::Test {
     root_ = ::testing::TempDir() + "quorvel-host-files-" + std::to_string(getpid());
     host::ResetSandbox(root_);
   }
+  void TearDown() override { std::filesystem::remove_all(root_); }
 
   static void WriteFile(const std::string& path, const std::string& bytes) {
     platform::FileHandle file = platform::OpenFile(path, FileAccess::CreateAlways);

@@ -75,7 +75,7 @@ TEST_F(RegistryUndoTest, AssociationGoesOnlyWhereItStillNamesThisProgram) {
   };
   for (const AssociationCase& c : cases) {
     SCOPED_TRACE(c.name);
-    host::ResetSandbox(::testing::TempDir() + "quorvel-undo-association");
+    host::ResetSandbox(root_);
     if (!c.nt) host::SetWindowsVersion(kNineXVersion);
     AssociateExtension("dmo", "Demo file", std::string(kProg) + "bin\\demo.exe", std::string(kProg) + "demo.ico,0");
     c.afterInstall();

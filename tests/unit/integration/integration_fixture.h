@@ -38,8 +38,7 @@ class IntegrationTest : public ::testing::Test {
 #ifndef _WIN32
   void TearDown() override { std::filesystem::remove_all(root_); }
 
- private:
-  std::string root_;
+  std::string root_;  // the sandbox's, for tests that reset it again
 #endif
 };
 
