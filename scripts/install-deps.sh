@@ -1,13 +1,14 @@
 #!/bin/sh
 # Installs the packages that building and testing Quorvel need on Debian 12:
 # the mingw-w64 cross compiler, Wine (32-bit), Xvfb, compilers, GoogleTest,
-# zlib, NSIS, osslsigncode and Python (for the scripts), and the locales the
-# tests run Wine under. Idempotent: does nothing when all are present.
+# zlib, NSIS, osslsigncode, Python (for the scripts), the locales the tests
+# run Wine under, and lintian and man-db (the package's checks and its
+# manual page). Idempotent: does nothing when all are present.
 set -eu
 
 PACKAGES="g++-mingw-w64-i686 wine wine32:i386 wine64 xvfb fonts-wine fonts-liberation2
 imagemagick x11-apps x11-utils xauth cmake g++ clang libclang-rt-14-dev googletest
-zlib1g-dev nsis osslsigncode openssl locales time python3"
+zlib1g-dev nsis osslsigncode openssl locales time python3 lintian man-db"
 
 installed() {
     dpkg-query -W -f='${db:Status-Abbrev}' "$1" 2>/dev/null | grep -q '^ii'
