@@ -30,6 +30,7 @@ constexpr uint32_t kMaxNiceLength = 4096;
 // last distance: a repeat seldom wins back more (a wider margin made the
 // corpus no smaller, and costs time).
 constexpr uint32_t kMargin = 24;
+constexpr size_t kPairAhead = 8;  // positions the pair table is fetched ahead
 
 // A position's arrivals, one cache line: place i holds the cheapest
 // arrival found so far with last distance lastDistance[i]. Free places have
@@ -176,6 +177,7 @@ class OptimalParser : public BlockParser {
       for (uint32_t i = 0; i < node.count; ++i) {
         uint32_t price = node.price[i], distance = node.lastDistance[i];
         Arrive(cur + 1, price + singleCost, distance, singleLink | i << kLinkStateShift);
+        if (Continues(cur, node.link[i], repeatLengths[i])) continue;
         uint32_t repeatLink = Link(cur, i, BlockToken::kRepeat);
         for (uint32_t length = costs::kMinMatch; length <= repeatLengths[i]; ++length) {
           Arrive(cur + length, price + costs::RepeatMatch(length), distance, repeatLink);
@@ -187,6 +189,16 @@ class OptimalParser : public BlockParser {
     return {span, span};
   }
 
+  // Whether a repeat of `length` bytes at `cur` only goes on with the long
+  // or repeat match that `link` arrived with: then that match offered the
+  // same bytes in one code, which costs less (a gamma number of the sum
+  // is shorter than two), as long as the sum is within what it offered.
+  bool Continues(size_t cur, uint32_t link, uint32_t length) const {
+    BlockToken::Kind kind = LinkKind(link);
+    return (kind == BlockToken::kLong || kind == BlockToken::kRepeat) &&
+           cur - LinkFrom(link) + length <= settings_.niceLength;
+  }
+
   // Marks the nodes up to `last` unreached.
   void Clear(size_t last) {
     for (; cleared_ <= last; ++cleared_) nodes_[cleared_] = {0, 0, kUnreached, 0, {}, {}, {}};
@@ -196,6 +208,10 @@ class OptimalParser : public BlockParser {
   // none; then `pos` itself becomes the latest.
   uint32_t NearestPair(size_t pos) {
     if (pos + 2 > size_) return UINT32_MAX;
+    // The table is larger than the first-level cache: fetched ahead.
+    if (pos + kPairAhead + 2 <= size_) {
+      __builtin_prefetch(&lastPair_[uint32_t(data_[pos + kPairAhead]) << 8 | data_[pos + kPairAhead + 1]]);
+    }
     uint32_t pair = uint32_t(data_[pos]) << 8 | data_[pos + 1];
     uint32_t at = lastPair_[pair];
     lastPair_[pair] = uint32_t(pos);
@@ -271,14 +287,21 @@ class OptimalParser : public BlockParser {
   // Each match says the lengths that no nearer match could say as a long
   // match. (Offering every length at every distance, for the other last
   // distances it would leave, made the corpus no smaller.)
+  // A match that goes on with the one the arrival came with is left out
+  // (see Continues).
   void OfferLong(size_t cur, uint32_t state, const BlockMatch* matches, size_t count) {
-    uint32_t start = nodes_[cur].price[state];
+    const Node& node = nodes_[cur];
+    uint32_t start = node.price[state];
     uint32_t link = Link(cur, state, BlockToken::kLong);
     uint32_t said = 0;
     for (size_t i = 0; i < count; ++i) {
       const BlockMatch& m = matches[i];
       uint32_t bonus = format::LongMatchLengthBonus(m.distance);
       uint32_t from = costs::kMinMatch + bonus;
+      if (m.distance == node.lastDistance[state] && Continues(cur, node.link[state], m.length)) {
+        if (m.length >= from && m.length > said) said = m.length;
+        continue;
+      }
       if (from <= said) from = said + 1;
       uint32_t price = start + costs::LongDistance(m.distance, settings_.indexWidth);
       for (uint32_t length = from; length <= m.length; ++length) {
