@@ -5,6 +5,8 @@
 #include <atomic>
 
 #include "platform/files.h"
+#include "text/path_text.h"
+#include "text/windows_path_rule.h"
 
 namespace quorvel {
 namespace {
@@ -44,6 +46,14 @@ bool FillFile(platform::FileHandle file, const std::string& path, const FileCont
          platform::FileSizeOf(file, &written) && written == content.size;
 }
 
+// A device's name opens the device: writing it writes to a port, and a move
+// onto it fails as a held file's does, so it would wait beside it for a
+// restart that cannot do it either. A name Windows cuts replaces another
+// file. Neither is written, and no temporary waits for them.
+bool CanHoldTarget(const std::string& target) {
+  return WindowsPathProblem(FileNameOf(target)) == nullptr;
+}
+
 }  // namespace
 
 std::string TemporaryNameBeside(const std::string& target) {
@@ -56,6 +66,10 @@ std::string TemporaryNameBeside(const std::string& target) {
 
 ReplaceResult PutInPlace(const std::string& temporary, const std::string& target,
                          bool queueWhenHeld) {
+  if (!CanHoldTarget(target)) {
+    platform::DeleteOneFile(temporary);
+    return ReplaceResult::Failed;
+  }
   switch (platform::ReplaceTargetFile(temporary, target)) {
     case platform::ReplaceOutcome::Replaced:
       return ReplaceResult::Written;
@@ -95,6 +109,7 @@ std::string WriteTemporaryBeside(const std::string& target, const FileContent& c
 
 NewFileResult WriteNewOrBeside(const std::string& target, const FileContent& content,
                                const FileTimes* times, std::string* temporary) {
+  if (!CanHoldTarget(target)) return NewFileResult::Failed;
   platform::FileHandle file = platform::OpenFile(target, platform::FileAccess::CreateNew);
   if (file == nullptr) {
     *temporary = WriteTemporaryBeside(target, content, times);

@@ -18,6 +18,7 @@
 #include "platform/memory.h"
 #include "platform/threads.h"
 #include "platform/ui.h"
+#include "text/windows_path_rule.h"
 
 namespace quorvel {
 namespace {
@@ -30,22 +31,6 @@ uint32_t ConsumedBytes(const PackEntry& entry) {
 }
 
 bool IsRaw(const PackEntry& entry) { return entry.packedSize == entry.unpackedSize; }
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-// A name that is absolute, names a drive or climbs out with "..".
-bool LeavesTargetFolder(const std::string& name) {
-  if (!name.empty() && IsSeparator(name[0])) return true;  // also "\\server\share"
-  if (name.size() >= 2 && name[1] == ':') return true;
-  size_t start = 0;
-  while (start <= name.size()) {
-    size_t end = start;
-    while (end < name.size() && !IsSeparator(name[end])) ++end;
-    if (name.compare(start, end - start, "..") == 0 && end - start == 2) return true;
-    start = end + 1;
-  }
-  return false;
-}
 
 // The text after the last "." when no separator follows it; empty otherwise.
 std::string ExtensionOf(const std::string& name) {
@@ -250,7 +235,9 @@ bool IsStreamed(const PackEntry& entry, const StreamLimits& limits) {
 // place, so that a pack cut short makes nothing beyond the cut.
 Plan PlanFor(const PackEntry& entry, const std::string& path, const StreamLimits& limits,
              ExtractTarget* target) {
-  if (LeavesTargetFolder(entry.name)) return Plan::Unsafe;
+  // Not only a climb out: a device's name opens the device, and a name that
+  // Windows cuts would be written under another one.
+  if (WindowsPathProblem(entry.name) != nullptr) return Plan::Unsafe;
   if (entry.type == format::kEntryFolder) return Plan::Folder;
   if (entry.type != format::kEntryFile ||
       (IsProtected(entry.name, target->noCopy) && platform::FindEntryExists(path))) {

@@ -27,7 +27,7 @@ using PackProgressCallback = void (*)();
 // What an extraction could not do, by entry name, in directory order.
 struct ExtractReport {
   std::vector<std::string> damaged;    // block failed to decode or decoded short: not written
-  std::vector<std::string> unsafe;     // name would leave the target folder: not extracted
+  std::vector<std::string> unsafe;     // a name Windows cannot hold as written: not extracted
   std::vector<std::string> unwritten;  // the file or its folder could not be written: the old one stays
   bool packUnreadable = false;         // the pack file could not be opened or read
   bool Clean() const {

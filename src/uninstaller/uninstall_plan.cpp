@@ -13,6 +13,7 @@
 #include "text/ascii_case.h"
 #include "text/decimal_text.h"
 #include "text/text_split.h"
+#include "text/windows_path_rule.h"
 
 namespace quorvel {
 
@@ -49,13 +50,10 @@ bool HasDotSegment(const std::string& path) {
   return false;
 }
 
-// A [Files] entry: a path below the program folder and nothing else.
+// A [Files] entry: a file below the program folder, named as Windows
+// holds it (a name Windows cuts would delete another file).
 const char* FileEntryProblem(const std::string& entry) {
-  if (entry.empty()) return "empty";
-  if (entry[0] == '\\' || entry[0] == '/') return "starts at a root";
-  if (entry.find(':') != std::string::npos) return "names a drive or a stream";
-  if (entry.find_first_of("*?\"<>|") != std::string::npos) return "holds wildcards";
-  if (HasDotSegment(entry)) return "climbs out with \"..\"";
+  if (const char* problem = WindowsPathProblem(entry)) return problem;
   if (entry.back() == '\\' || entry.back() == '/') return "names a folder";
   return nullptr;
 }

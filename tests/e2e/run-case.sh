@@ -9,7 +9,7 @@
 #               [--wizard STEPS] [--ppi N] [--copy VARIABLE=PATH]
 #               [--inspect "INSPECTOR ARGUMENTS"] [--product-guid GUID]
 #               [--uninstall MODE] [--codepage N] [--locale LOCALE]
-#               -- SETUP ARGUMENTS...
+#               [--installer-by VARIABLE] -- SETUP ARGUMENTS...
 # --overlay copies a further fixture's files over the product, --language
 # adds a shipped language file to it, --copy puts the built file named by
 # an environment variable at PATH in the product (its size and hash, which
@@ -21,6 +21,9 @@
 # installer for that code page and shows the inspector's names, which come in
 # it, in UTF-8; --locale runs Wine under that locale, whose ANSI code page it
 # takes (de_DE.UTF-8: 1252, ru_RU.UTF-8: 1251).
+# --installer-by makes setup.exe with the program named by the environment
+# variable (run under Wine with the stub, the product's setup.ini and the
+# output) instead of the builder, for packs that the builder refuses to make.
 # With --wizard the installer runs without arguments on an X display of the
 # case's own, driven by wizard_driver.exe through STEPS; --ppi sets the
 # screen's pixels per inch. With QUORVEL_SHOTS set, the driver's screenshot
@@ -46,7 +49,7 @@ set -u
 name=$1 fixture=$2 expected=$3
 shift 3
 reg="" sign=0 plant=0 damage="" wizard="" ppi="" overlays="" languages="" guid_script="" uninstall=""
-codepage="" locale=""
+codepage="" locale="" installer_by=""
 copies=() inspections=()
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -58,6 +61,7 @@ while [ $# -gt 0 ]; do
         --copy) copies+=("$2"); shift 2 ;;
         --inspect) inspections+=("$2"); shift 2 ;;
         --product-guid) guid_script="s/$2/{product GUID}/g"; shift 2 ;;
+        --installer-by) installer_by=$2; shift 2 ;;
         --reg) reg=$2; shift 2 ;;
         --sign) sign=1; shift ;;
         --plant-dll) plant=1; shift ;;
@@ -116,8 +120,10 @@ else
     pack_options=(--stub "$work/stub/$(basename "$QUORVEL_STUB")")
 fi
 [ -n "$codepage" ] && pack_options+=(--codepage "$codepage")
-"$QUORVEL_PACK" build "$product" -o "$setup" ${pack_options[@]+"${pack_options[@]}"} >"$work/pack.log" 2>&1 ||
-    { cat "$work/pack.log"; echo "quorvel-pack build failed"; exit 1; }
+if [ -z "$installer_by" ]; then
+    "$QUORVEL_PACK" build "$product" -o "$setup" ${pack_options[@]+"${pack_options[@]}"} >"$work/pack.log" 2>&1 ||
+        { cat "$work/pack.log"; echo "quorvel-pack build failed"; exit 1; }
+fi
 
 flip_byte() {  # flip_byte FILE OFFSET
     local value
@@ -181,6 +187,12 @@ trap '"$wine_env" down >/dev/null; stop_display; rm -rf "$prefix"' EXIT
 if [ -n "$ppi" ]; then
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$ppi" /f \
         </dev/null >/dev/null 2>&1 || { echo "setting LogPixels failed"; exit 1; }
+fi
+if [ -n "$installer_by" ]; then
+    windows_path() { wine winepath -w "$1" 2>/dev/null </dev/null | tr -d '\r'; }
+    wine "${!installer_by}" "$(windows_path "$QUORVEL_STUB")" "$(windows_path "$product/setup.ini")" \
+        "$(windows_path "$setup")" </dev/null >"$work/pack.log" 2>&1 ||
+        { cat "$work/pack.log"; echo "$installer_by failed"; exit 1; }
 fi
 if [ -n "$reg" ]; then
     wine regedit /S 'C:\seed.reg' </dev/null >/dev/null 2>&1 || { echo "regedit failed"; exit 1; }
@@ -325,6 +337,8 @@ snapshot >"$work/after.txt"
     echo "exit $status"
     [ -n "$uninstall" ] && echo "uninstall exit $uninstall_status"
     diff "$work/before.txt" "$work/after.txt" | grep '^[<>]'
+    # A temporary file of a replacement is never left behind, wherever it was.
+    find "$prefix/drive_c" -iname '~qv*.tmp' | sed "s|^$prefix/|left behind: |"
     if [ -n "$uninstall" ]; then
         export_hives after >"$work/hives-after.txt"
         diff "$work/hives-before.txt" "$work/hives-after.txt" | grep '^[<>]' | sed 's/^/registry /'

@@ -10,6 +10,7 @@
 #include "language_check.h"
 #include "local_files.h"
 #include "nearest_name.h"
+#include "path_length_check.h"
 #include "payload/ini_document.h"
 #include "product_folder.h"
 #include "product_texts.h"
@@ -134,7 +135,9 @@ bool CheckProduct(const std::string& productDir, const std::string& languagesDir
   reader.Open(setupIni);
   reader.SelectGroup("Settings");
   const std::string languageList = reader.ReadString("Language");
+  const std::string defaultDir = reader.ReadString("DefaultDir");
   reader.Close();
+  CheckPathLengths(defaultDir, files, findings);
   // The shipped language files are complete (a test sees to it); only the
   // product's own are checked for their texts. The code page of each file
   // that the installer gets is checked, the product's own or the shipped one.

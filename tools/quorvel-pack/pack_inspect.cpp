@@ -13,6 +13,7 @@
 #include "text/ascii_case.h"
 #include "text/code_page.h"
 #include "text/decimal_text.h"
+#include "text/windows_path_rule.h"
 
 namespace quorvel::pack {
 namespace {
@@ -175,7 +176,9 @@ int RunExtract(const std::string& file, const std::string& targetDir,
     for (const std::string& n : names) console.Err("quorvel-pack extract: " + n + ": " + what + "\n");
   };
   name(report.damaged, "damaged, not written");
-  name(report.unsafe, "its name leaves the target folder, not extracted");
+  for (const std::string& n : report.unsafe) {
+    console.Err("quorvel-pack extract: " + n + ": not extracted: " + WindowsPathProblem(n) + "\n");
+  }
   name(report.unwritten, "could not be written");
   if (report.packUnreadable) console.Err("quorvel-pack extract: cannot read " + file + "\n");
   if (!report.Clean()) return 1;

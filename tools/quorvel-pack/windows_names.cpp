@@ -2,10 +2,9 @@
 // file names refuse.
 #include "windows_names.h"
 
-#include <cstring>
-
 #include "text/code_page.h"
 #include "text/decimal_text.h"
+#include "text/windows_path_rule.h"
 
 namespace quorvel::pack {
 
@@ -20,13 +19,15 @@ bool WindowsNameOf(const std::string& hostComponent, unsigned codePage, std::str
                          " cannot hold (--codepage chooses the installer's code page)";
     return false;
   }
-  for (char c : *windowsName) {
-    // A "\" would split the name into folders inside the pack; the others
-    // make CreateFileA fail on the user's machine.
-    if (uint8_t(c) < 0x20 || std::strchr("\\<>:\"|?*", c) != nullptr) {
-      *problem = "the name holds a character that Windows file names cannot have";
-      return false;
-    }
+  // A "\" would split the name into folders inside the pack; the rest is
+  // the rule that the extraction and the uninstaller apply too.
+  if (windowsName->find('\\') != std::string::npos) {
+    *problem = "the name holds a \"\\\", which file names on Windows cannot have";
+    return false;
+  }
+  if (const char* unholdable = WindowsPathProblem(*windowsName)) {
+    *problem = std::string("Windows cannot hold this name as written: ") + unholdable;
+    return false;
   }
   return true;
 }

@@ -63,6 +63,20 @@ const BadInput kBadInputs[] = {
        WriteFileAt(t.product + "/files/a\\b.txt", "x");
      },
      "cannot have"},
+    // Names Windows opens as a device or cuts, in files/ and at the top.
+    {"DeviceNameInFiles",
+     [](BuilderTest& t, std::string*, std::string*) {
+       WriteFileAt(t.product + "/files/sub/Aux.ini", "x");
+     },
+     "files/sub/Aux.ini: Windows cannot hold this name as written: a device name"},
+    {"TrailingDotAtTheTop",
+     [](BuilderTest& t, std::string*, std::string*) { WriteFileAt(t.product + "/notes.", "x"); },
+     "/notes.: Windows cannot hold this name as written: a name ending in a dot"},
+    {"TrailingBlankFolderInFiles",
+     [](BuilderTest& t, std::string*, std::string*) {
+       WriteFileAt(t.product + "/files/docs /a.txt", "x");
+     },
+     "files/docs : Windows cannot hold this name as written: a name ending in a dot or a blank"},
     {"FifoInFiles",
      [](BuilderTest& t, std::string*, std::string*) {
        mkfifo((t.product + "/files/pipe").c_str(), 0644);

@@ -6,6 +6,7 @@
 
 #include "builder_fixture.h"
 #include "language_code_pages.h"
+#include "path_length_check.h"
 #include "unit/wizard/text_keys.h"
 
 namespace quorvel::pack::testing {
@@ -170,6 +171,17 @@ const std::vector<CheckCase>& Cases() {
        Replace(kGoodIni, "PrgSize = 1 KB", "PrgSize = 2,9 MB"),
        {{"files/big.bin", std::string(3 * 1024 * 1024, 'b')}},
        {}},
+      {"paths too long below the default folder, C:\\Program Files (x86)\\Good\\",
+       kGoodIni,
+       {{"files/" + std::string(230, 'a') + ".x", ""},
+        {"files/" + std::string(229, 'b') + ".x", ""},  // 259 characters: fits
+        {"files/" + std::string(225, 'd') + "/c.x", ""}},
+       {"files/" + std::string(230, 'a') + ".x: Settings/DefaultDir: installed in C:\\Program "
+        "Files (x86)\\Good\\ its path would be 260 characters long; Windows opens at most 259, so "
+        "the file would not be installed",
+        "files/" + std::string(225, 'd') + "/c.x: Settings/DefaultDir: installed in C:\\Program "
+        "Files (x86)\\Good\\ its path would be 257 characters long (265 for the temporary file of "
+        "an update); Windows opens at most 259, so the file would not be installed"}},
       {"no-copy list",
        "[Info]\r\nTitel = C\r\n[Settings]\r\nNoCopyExt = .ini|txt |cfg\r\n", {},
        {kNoPrgSize,
@@ -220,6 +232,22 @@ TEST_F(CheckTest, BrokenDescriptionsGiveExactlyTheirLines) {
     EXPECT_EQ(CheckLines(&run), c.lines) << c.name;
     EXPECT_EQ(run.code, 0) << c.name;
   }
+}
+
+TEST(AssumedInstallFolder, ExpandsDefaultDirAsTheInstallerWould) {
+  const struct {
+    const char *defaultDir, *folder;
+  } cases[] = {
+      {"%ProgramFiles%Good", "C:\\Program Files (x86)\\Good\\"},
+      {"Vendor\\Tool", "C:\\Program Files (x86)\\Vendor\\Tool\\"},
+      {"", "C:\\Program Files (x86)\\"},
+      {"100%Tool", "C:\\Program Files (x86)\\100%Tool\\"},
+      {"D:\\Tools\\", "D:\\Tools\\"},
+      {"%Windows%Tool", "C:\\Windows\\Tool\\"},
+      {"%CommonFiles%Vendor", "C:\\Program Files (x86)\\Common Files\\Vendor\\"},
+      {"%AppData%Tool", ""},  // a user's folder: its length is the user's
+  };
+  for (const auto& c : cases) EXPECT_EQ(AssumedInstallFolder(c.defaultDir), c.folder) << c.defaultDir;
 }
 
 TEST_F(CheckTest, StrictMakesFindingsErrors) {

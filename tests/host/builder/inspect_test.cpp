@@ -246,6 +246,26 @@ TEST_F(BuilderTest, ExtractNamesDamagedEntriesAndDoesNotWriteThem) {
   EXPECT_EQ(ReadFileBytes(target + "/setup.ini"), kSetupIni);
 }
 
+// A pack that another tool made: the extraction's own rule for names.
+TEST_F(BuilderTest, ExtractRefusesNamesWindowsCannotHoldAndWritesTheRest) {
+  std::vector<PackWriterEntry> entries;
+  for (const char* name : {"NUL.txt", "ok.txt", "sub\\aux.ini", "trail."})
+    entries.push_back(FileEntry(name, "x"));
+  const std::vector<uint8_t> pack = WritePack(entries, PackWriteOptions());
+  WriteFileAt(out + "/unsafe.pck", std::string(pack.begin(), pack.end()));
+  const std::string target = out + "/unsafe";
+  ToolRun run = Run({"extract", out + "/unsafe.pck", "-o", target});
+  EXPECT_EQ(run.code, 1);
+  for (const char* line : {"quorvel-pack extract: NUL.txt: not extracted: a device name",
+                           "quorvel-pack extract: sub\\aux.ini: not extracted: a device name",
+                           "quorvel-pack extract: trail.: not extracted: a name ending in a dot"})
+    EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
+  std::vector<std::string> written;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(target))
+    written.push_back(entry.path().lexically_relative(target).string());
+  EXPECT_EQ(written, std::vector<std::string>{"ok.txt"});
+}
+
 TEST_F(BuilderTest, ReadingCommandsRefuseAFileWithoutPack) {
   WriteFileAt(out + "/plain.exe", ReadFileBytes(stub));
   for (const char* command : {"list", "verify", "extract"}) {

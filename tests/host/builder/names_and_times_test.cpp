@@ -29,9 +29,14 @@ TEST(WindowsNames, ConvertsUtf8ToTheCodePageOrSaysWhyNot) {
       {"\xED\xA0\x80", 1252, false, "not UTF-8"},  // a surrogate
       {"cut\xC3", 1252, false, "not UTF-8"},
       {"a\\b", 1252, false, "cannot have"},
-      {"c:d", 1252, false, "cannot have"},
-      {"what?", 1252, false, "cannot have"},
-      {"tab\there", 1252, false, "cannot have"},
+      {"c:d", 1252, false, "Windows cannot hold this name as written: a drive"},
+      {"data.txt:hidden", 1252, false, "a stream name"},
+      {"what?", 1252, false, "a wildcard"},
+      {"tab\there", 1252, false, "a control character"},
+      {"NUL.txt", 1252, false, "a device name"},
+      {"com1", 1252, false, "a device name"},
+      {"trail.", 1252, false, "a name ending in a dot or a blank"},
+      {"space ", 1252, false, "a name ending in a dot or a blank"},
   };
   for (const Case& c : cases) {
     std::string windows = "junk", problem;

@@ -163,6 +163,8 @@ TEST_P(PackUnsafeNameTest, IsNotExtractedAndItsDataIsConsumed) {
   EXPECT_EQ(report.unsafe, std::vector<std::string>{name});
   EXPECT_TRUE(report.damaged.empty() && report.unwritten.empty() && !report.packUnreadable);
   EXPECT_EQ(Content("after.bin"), "after");
+  // Nothing under another name (cut by Windows, or a stream of another file).
+  EXPECT_EQ(platform::FilesInFolder(Target()), std::vector<std::string>{"after.bin"});
   // Nothing named evil.txt anywhere in the scratch folder or above the target.
   for (const std::string& folder : {std::string("C:\\"), scratch_.Path(), Target(), Target() + "sub\\"}) {
     EXPECT_FALSE(platform::FindEntryExists(folder + "evil.txt")) << folder;
@@ -173,16 +175,17 @@ INSTANTIATE_TEST_SUITE_P(Names, PackUnsafeNameTest,
                          ::testing::Values("..\\evil.txt", "../evil.txt", "sub\\..\\..\\evil.txt",
                                            "sub/../../evil.txt", "..", "C:evil.txt",
                                            "C:\\evil.txt", "\\evil.txt", "/evil.txt",
-                                           "\\\\server\\share\\evil.txt"));
+                                           "\\\\server\\share\\evil.txt", "NUL.txt", "COM1.log",
+                                           "sub\\aux.ini", "trail.", "space ", "data.txt:hidden",
+                                           ".\\dot", "sub\\\\evil.txt", "what?.txt"));
 
 TEST_F(PackReaderTest, NamesThatOnlyLookLikeClimbingAreExtracted) {
   std::vector<RawEntry> entries = {RawFile("..name", "1"), RawFile("a..b", "2"),
-                                   RawFile("sub\\..x\\x", "3"), RawFile(".\\dot", "4")};
+                                   RawFile("sub\\..x\\x", "3")};
   EXPECT_TRUE(Extract(entries).Clean());
   EXPECT_EQ(Content("..name"), "1");
   EXPECT_EQ(Content("a..b"), "2");
   EXPECT_EQ(Content("sub\\..x\\x"), "3");
-  EXPECT_EQ(Content("dot"), "4");
 }
 
 // Every single-bit error in the block either leaves the decoded output

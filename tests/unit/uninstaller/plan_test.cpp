@@ -154,16 +154,18 @@ std::vector<PlanCase> Cases() {
              "folder " + std::string(kPrograms) + "Vendor\\", "file " + desktop + "Demo.lnk"},
             FilesAndRest()),
        {}},
-      {"entries that leave the program folder are refused, the rest goes",
+      {"entries that leave the program folder or that Windows cannot hold as written are refused, the rest goes",
        [](UninstallLog& l, FileSnapshot& s, PlanContext&) {
          l.files = {"..\\..\\WINDOWS\\win.ini", "demo.exe", "C:\\boot.ini", "\\boot.ini", "/etc",
                     "\\\\server\\share\\x", "docs\\..\\..\\x", "docs\\...\\x", "docs\\a.txt:stream",
-                    "*.txt", "docs\\a.txt", "docs\\deep\\b.txt"};
+                    "*.txt", "docs\\a.txt", "docs\\deep\\b.txt", "NUL.txt", "docs\\Aux.ini",
+                    "docs\\a.txt.", "docs\\a.txt ", "docs\\\\deep\\b.txt"};
          s.AddFile("C:\\WINDOWS\\win.ini");
        },
        Join(MenuAndDesktop(), FilesAndRest()),
        {"..\\..\\WINDOWS\\win.ini", "C:\\boot.ini", "\\boot.ini", "/etc", "\\\\server\\share\\x",
-        "docs\\..\\..\\x", "docs\\...\\x", "docs\\a.txt:stream", "*.txt"}},
+        "docs\\..\\..\\x", "docs\\...\\x", "docs\\a.txt:stream", "*.txt", "NUL.txt",
+        "docs\\Aux.ini", "docs\\a.txt.", "docs\\a.txt ", "docs\\\\deep\\b.txt"}},
       {"task records are undone only as far as their type allows",
        [=](UninstallLog& l, FileSnapshot& s, PlanContext&) {
          l.taskRecords = {"0|" + desktop + "notes.txt",           // no shortcut
