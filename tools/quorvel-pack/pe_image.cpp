@@ -12,6 +12,8 @@ bool Fits(size_t imageSize, uint64_t offset, uint64_t size) {
   return offset <= imageSize && size <= imageSize - offset;
 }
 
+constexpr uint32_t kLargestFileAlignment = 0x10000;
+
 bool IsPowerOfTwo(uint32_t value) { return value != 0 && (value & (value - 1)) == 0; }
 
 }  // namespace
@@ -48,10 +50,20 @@ bool ReadPeLayout(const uint8_t* image, size_t size, PeLayout* layout, std::stri
   layout->fileAlignment = ReadLe32(optional + kOptionalFileAlignmentOffset);
   layout->headersSize = ReadLe32(optional + kOptionalHeadersSizeOffset);
   layout->sectionTable = layout->optionalHeader + optionalSize;
+  // Windows loads no image whose file alignment exceeds 64 KB or its
+  // section alignment.
   if (uint64_t(layout->directoryCount) * kDataDirectorySize > optionalSize - countOffset - 4 ||
       !IsPowerOfTwo(layout->sectionAlignment) || !IsPowerOfTwo(layout->fileAlignment) ||
+      layout->fileAlignment > kLargestFileAlignment || layout->sectionAlignment < layout->fileAlignment ||
       !Fits(size, layout->sectionTable, uint64_t(sectionCount) * kSectionHeaderSize)) {
     *error = "its PE headers are damaged";
+    return false;
+  }
+  // Windows maps the headers, section table included, from the first
+  // SizeOfHeaders bytes; sections' data lies after them.
+  if (layout->sectionTable + uint64_t(sectionCount) * kSectionHeaderSize > layout->headersSize ||
+      !Fits(size, 0, layout->headersSize)) {
+    *error = "its section table lies outside its headers";
     return false;
   }
   layout->rawEnd = layout->headersSize;
@@ -66,6 +78,10 @@ bool ReadPeLayout(const uint8_t* image, size_t size, PeLayout* layout, std::stri
     section.rawPointer = ReadLe32(header + kSectionRawPointerOffset);
     if (section.rawSize != 0 && !Fits(size, section.rawPointer, section.rawSize)) {
       *error = "its section " + section.name + " lies beyond the end of the file";
+      return false;
+    }
+    if (section.rawSize != 0 && section.rawPointer < layout->headersSize) {
+      *error = "its section " + section.name + " overlaps its headers";
       return false;
     }
     if (section.rawSize != 0 && uint64_t(section.rawPointer) + section.rawSize > layout->rawEnd)

@@ -14,6 +14,9 @@
 namespace quorvel::pe {
 namespace {
 
+// Addresses and file positions of a PE image are 32-bit.
+constexpr uint64_t kLargestImage = 0xFFFFFFFFull;
+
 uint64_t AlignUp(uint64_t value, uint64_t alignment) {
   return (value + alignment - 1) / alignment * alignment;
 }
@@ -29,9 +32,11 @@ const PeSection* ReplaceableSection(const std::vector<uint8_t>& image, const PeL
   uint32_t rva = 0, size = 0;
   ReadDataDirectory(image, layout, kResourceDirectoryIndex, &rva, &size);
   if (rva == 0 || layout.sections.empty()) return nullptr;
-  const PeSection& last = *std::max_element(
-      layout.sections.begin(), layout.sections.end(),
-      [](const PeSection& a, const PeSection& b) { return a.virtualAddress < b.virtualAddress; });
+  // Of sections at the same address (empty ones), the later in the table.
+  const PeSection* lastSection = &layout.sections[0];
+  for (const PeSection& section : layout.sections)
+    if (section.virtualAddress >= lastSection->virtualAddress) lastSection = &section;
+  const PeSection& last = *lastSection;
   const bool holdsTree = rva >= last.virtualAddress && rva - last.virtualAddress < last.rawSize;
   const bool lastInFile = last.rawSize != 0 && last.rawPointer + uint64_t(last.rawSize) == layout.rawEnd;
   return holdsTree && lastInFile ? &last : nullptr;
@@ -96,11 +101,21 @@ bool WriteResources(std::vector<uint8_t>* image, const std::vector<Resource>& ad
     for (const PeSection& s : layout.sections)
       imageEnd = std::max<uint64_t>(imageEnd, uint64_t(s.virtualAddress) + std::max(s.virtualSize, s.rawSize));
     section.name = NewSectionName(layout);
-    section.virtualAddress = uint32_t(AlignUp(imageEnd, layout.sectionAlignment));
+    imageEnd = AlignUp(imageEnd, layout.sectionAlignment);
+    if (imageEnd > kLargestImage) {
+      *error = "its sections leave no room in the address space";
+      return false;
+    }
+    section.virtualAddress = uint32_t(imageEnd);
     section.rawPointer = uint32_t(AlignUp(layout.rawEnd, layout.fileAlignment));
     section.headerOffset = layout.sectionTable + layout.sections.size() * kSectionHeaderSize;
   }
   const std::vector<uint8_t> tree = LayOutResourceTree(std::move(resources), section.virtualAddress);
+  if (section.virtualAddress + AlignUp(tree.size(), layout.sectionAlignment) > kLargestImage ||
+      section.rawPointer + AlignUp(tree.size(), layout.fileAlignment) > kLargestImage) {
+    *error = "its resources would not fit into a 32-bit image";
+    return false;
+  }
   const uint32_t oldRawSize = section.rawSize;
   section.virtualSize = uint32_t(tree.size());
   section.rawSize = uint32_t(AlignUp(tree.size(), layout.fileAlignment));

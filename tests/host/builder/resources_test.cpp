@@ -345,7 +345,7 @@ TEST(ResourceWriter, ASectionBehindTheResourcesMakesANewSectionAndKeepsItsBytes)
 TEST(ResourceWriter, ProgramsItCannotChangeSafelyAreRefusedUnchanged) {
   const std::vector<uint8_t> good = Bytes(TestProgram("code"));
   std::vector<uint8_t> signedProgram = good, withOverlay = good, noRoom = good, notPe = good,
-                       cutShort = good;
+                       cutShort = good, tableOutside = good, endOfSpace = good, wideAlignment = good;
   pe::PeLayout layout;
   std::string error;
   ASSERT_TRUE(pe::ReadPeLayout(good, &layout, &error));
@@ -354,6 +354,10 @@ TEST(ResourceWriter, ProgramsItCannotChangeSafelyAreRefusedUnchanged) {
   noRoom[layout.sectionTable + pe::kSectionHeaderSize] = 1;  // something lives after the table
   notPe[0] = 'Z';
   cutShort.resize(0x300);
+  pe::WriteLe32(&tableOutside[layout.optionalHeader + pe::kOptionalHeadersSizeOffset], 0x100);
+  pe::WriteLe32(&endOfSpace[layout.sections[0].headerOffset + pe::kSectionVirtualAddressOffset], 0xFFFFF000);
+  pe::WriteLe32(&wideAlignment[layout.optionalHeader + pe::kOptionalFileAlignmentOffset], 0x20000);
+  pe::WriteLe32(&wideAlignment[layout.optionalHeader + pe::kOptionalSectionAlignmentOffset], 0x20000);
   const struct {
     const char* name;
     std::vector<uint8_t> program;
@@ -364,6 +368,9 @@ TEST(ResourceWriter, ProgramsItCannotChangeSafelyAreRefusedUnchanged) {
       {"no room for a section header", noRoom, "its headers have no room for one more section"},
       {"no MZ header", notPe, "it is no Windows program (no MZ header)"},
       {"a section beyond the end", cutShort, "its section .text lies beyond the end of the file"},
+      {"a section table beyond the headers", tableOutside, "its section table lies outside its headers"},
+      {"a section at the end of the address space", endOfSpace, "its sections leave no room"},
+      {"a file alignment of 128 KB", wideAlignment, "its PE headers are damaged"},
   };
   pe::Resource version = pe::VersionResource(pe::VersionNumbers(), {});
   for (const auto& c : cases) {
