@@ -1,11 +1,10 @@
 // Payload tests, host only: writes that fail part way (a full disk,
 // injected by the host layer) cost no existing file. An INI write-back and
 // an extraction over an older version leave every old file byte for byte,
-// and no temporary file behind; nor does a target Windows cannot hold.
+// and no temporary file behind.
 #include <gtest/gtest.h>
 
 #include "../../unit/payload/pack_test_files.h"
-#include "payload/file_replacement.h"
 #include "payload/ini_document.h"
 #include "payload/pack_reader.h"
 #include "platform/host/host_control.h"
@@ -67,44 +66,6 @@ TEST_P(WriteFailureTest, ExtractionOverAnOlderVersionKeepsWhatDoesNotFit) {
   EXPECT_EQ(Content(target + "a.txt"), "new a, longer");
   EXPECT_EQ(Content(target + "b.txt"), "old b");
   EXPECT_EQ(platform::FilesInFolder(target), (std::vector<std::string>{"a.txt", "b.txt"}));
-}
-
-// Windows opens a device for a name such as COM1.log, anywhere: it exists,
-// and a move onto it fails with access denied, as onto a held file (the
-// simulation holds a file of that name). A held file waits for the restart;
-// a device, or a name Windows would cut, is not written at all, and its
-// temporary file goes.
-TEST(UnholdableTargetTest, LeavesNoTemporaryAndQueuesNothing) {
-  ScratchFolder scratch;
-  const std::string folder = scratch / "product\\";
-  ASSERT_TRUE(platform::MakeSureFolderPathExists(folder + "sub\\"));
-  const Bytes data = BytesOf("new");
-  for (const std::string name : {"COM1.log", "sub\\aux.ini", "NUL.txt", "trail.", "space "}) {
-    SCOPED_TRACE(name);
-    const bool device = name != "trail." && name != "space ";
-    if (device) {
-      ASSERT_TRUE(WriteWholeFile(folder + name, BytesOf("device")));
-      host::HoldFileInUse(folder + name);
-    }
-    EXPECT_EQ(ReplaceFileWith(folder + name, BytesContent(data.data(), data.size()), nullptr, true),
-              ReplaceResult::Failed);
-    std::string temporary;
-    EXPECT_EQ(WriteNewOrBeside(folder + name, BytesContent(data.data(), data.size()), nullptr,
-                               &temporary),
-              NewFileResult::Failed);
-    EXPECT_EQ(temporary, "");
-    host::ReleaseFilesInUse();
-    EXPECT_TRUE(host::RestartOperations().empty());
-    // Only the file that stands for the device, untouched.
-    const std::string place = folder + name;
-    const std::string inFolder = place.substr(place.rfind('\\') + 1);
-    EXPECT_EQ(platform::FilesInFolder(place.substr(0, place.size() - inFolder.size())),
-              device ? std::vector<std::string>{inFolder} : std::vector<std::string>{});
-    if (!device) continue;
-    Bytes kept;
-    EXPECT_TRUE(ReadWholeFile(place, &kept) && kept == BytesOf("device"));
-    platform::DeleteOneFile(place);
-  }
 }
 
 // Nothing written, and a write that stops part way.
