@@ -1,7 +1,8 @@
 // End-to-end tests, Win32 side: what Windows itself reads from a program's
 // resources, as Explorer does: the version information through
-// GetFileVersionInfo/VerQueryValue, and the icon through ExtractIconEx and
-// LoadImage. Prints one line per value, texts in UTF-8.
+// GetFileVersionInfo/VerQueryValue, the icon through ExtractIconEx and
+// LoadImage, and the manifest through FindResource. Prints one line per
+// value, texts in UTF-8.
 //   resource_probe.exe FILE
 #include <windows.h>
 
@@ -111,6 +112,18 @@ bool PrintIcons(const std::wstring& file) {
         std::printf("icon group 1: %u images\n", unsigned(header[4] | header[5] << 8));
     } else {
         std::printf("icon group 1: none\n");
+    }
+    // The manifest, which the program brings and the builder keeps: its
+    // size and an FNV-1a hash, to compare with the program it came from.
+    HRSRC manifest = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));  // RT_MANIFEST
+    const BYTE* text = manifest ? static_cast<const BYTE*>(LockResource(LoadResource(module, manifest))) : nullptr;
+    if (text) {
+        const DWORD length = SizeofResource(module, manifest);
+        unsigned hash = 2166136261u;
+        for (DWORD i = 0; i < length; ++i) hash = (hash ^ text[i]) * 16777619u;
+        std::printf("manifest: %lu bytes fnv %08x\n", length, hash);
+    } else {
+        std::printf("manifest: none\n");
     }
     for (int size : {16, 48, 256}) {
         HICON icon = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, 0));

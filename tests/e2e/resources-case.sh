@@ -2,8 +2,9 @@
 # The resources the builder writes, read back through Windows under Wine: a
 # product with its own setup.ico, built twice (the same bytes), signed with
 # --sign and osslsigncode and a certificate made here (both signatures
-# verify), probed with resource_probe.exe (version information and icon of
-# setup.exe and of the installed Uninstall.exe), installed with /Q; and a
+# verify), probed with resource_probe.exe (version information, icon and the
+# program's own manifest in setup.exe and in the installed Uninstall.exe),
+# installed with /Q; and a
 # failing --sign leaves no installer.
 #   resources-case.sh NAME EXPECTED_SETUP EXPECTED_UNINSTALL
 # Environment: QUORVEL_PACK, QUORVEL_STUB, QUORVEL_UNINSTALLER,
@@ -64,14 +65,20 @@ grep -q "with exit code 7" "$work/failed/setup.exe.log" && grep -q "  no certifi
 export WINEPREFIX="$prefix"
 "$wine_env" up >/dev/null || exit 1
 trap '"$wine_env" down >/dev/null; rm -rf "$prefix"' EXIT
-probe() {  # probe FILE EXPECTED
+# probe FILE EXPECTED ORIGIN: what Windows reads from FILE is EXPECTED, and
+# its manifest is the one of the program ORIGIN that it was built from.
+probe() {
     wine "$QUORVEL_RESOURCE_PROBE" "$1" </dev/null 2>/dev/null | tr -d '\r' >"$work/probe.txt"
-    diff -u "$2" "$work/probe.txt" || fail "Windows reads other resources from $1"
+    grep -v '^manifest:' "$work/probe.txt" | diff -u "$2" - || fail "Windows reads other resources from $1"
+    local kept origin
+    kept=$(grep '^manifest:' "$work/probe.txt")
+    origin=$(wine "$QUORVEL_RESOURCE_PROBE" "$3" </dev/null 2>/dev/null | tr -d '\r' | grep '^manifest:')
+    [ -n "$kept" ] && [ "$kept" = "$origin" ] || fail "$1 has the manifest \"$kept\", $3 \"$origin\""
 }
-probe "$work/signed/setup.exe" "$expected_setup"
+probe "$work/signed/setup.exe" "$expected_setup" "$QUORVEL_STUB"
 (cd "$work/signed" && timeout 60 wine setup.exe /Q </dev/null >/dev/null 2>&1) || fail "the signed installer failed: $?"
 installed="$prefix/drive_c/Program Files/Quorvel Tests/Basic Tool/Uninstall.exe"
 [ -f "$installed" ] || fail "no Uninstall.exe was installed"
 cmp "$installed" "$work/inner/Uninstall.exe" || fail "the installed Uninstall.exe is not the signed one"
-probe "$installed" "$expected_uninstall"
+probe "$installed" "$expected_uninstall" "$QUORVEL_UNINSTALLER"
 echo "$name: Windows reads the product's icon and version from setup.exe and Uninstall.exe; both signatures verify"
