@@ -2,7 +2,7 @@
 # The resources the builder writes, read back through Windows under Wine: a
 # product with its own setup.ico, built twice (the same bytes), signed with
 # --sign and osslsigncode and a certificate made here (both signatures
-# verify), probed with resource_probe.exe (version information, icon and the
+# verify; signed after the build, it verifies too), probed with resource_probe.exe (version information, icon and the
 # program's own manifest in setup.exe and in the installed Uninstall.exe),
 # installed with /Q; and a
 # failing --sign leaves no installer.
@@ -52,6 +52,12 @@ for program in "$work/signed/setup.exe" "$work/inner/Uninstall.exe"; do
         { cat "$work/verify.log"; fail "the signature of $program does not verify"; }
 done
 "$QUORVEL_PACK" verify "$work/signed/setup.exe" >/dev/null || fail "quorvel-pack verify rejects the signed installer"
+# Signed after the build instead, the installer with its resources verifies too.
+osslsigncode sign -certs "$work/cert.pem" -key "$work/key.pem" -n "Basic Tool" \
+    -in "$work/first/setup.exe" -out "$work/after.exe" >/dev/null || fail "osslsigncode failed"
+osslsigncode verify -in "$work/after.exe" -CAfile "$work/cert.pem" >"$work/verify.log" 2>&1 ||
+    { cat "$work/verify.log"; fail "the installer signed after the build does not verify"; }
+"$QUORVEL_PACK" verify "$work/after.exe" >/dev/null || fail "quorvel-pack verify rejects the installer signed after the build"
 
 # A command that fails: the build fails with its output, and leaves nothing.
 if build "$work/failed/setup.exe" --sign "echo no certificate for %1; exit 7"; then

@@ -208,7 +208,7 @@ std::vector<uint8_t> LayOutResourceTree(std::vector<Resource> resources, uint32_
       const size_t target = table.targets[e];
       WriteLe32(entry + kResourceEntryTargetOffset,
                 table.leaves ? uint32_t(dataEntries + target * kResourceDataEntrySize)
-                       : uint32_t(tables[target].offset) | kResourceHighBit);
+                             : uint32_t(tables[target].offset) | kResourceHighBit);
     }
   }
   for (const auto& [name, at] : nameOffsets) {
