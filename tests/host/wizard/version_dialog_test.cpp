@@ -221,6 +221,17 @@ TEST_F(VersionDialogTest, AFolderOfTheNameIsAskedAboutAndAYesIsRecordedAsFailed)
   EXPECT_EQ(quorvel::Setup().Failures[0].kind, FailureKind::File);
 }
 
+// Windows finds a device such as AUX in every folder; a file of the name
+// stands in for it here. There is no file to ask about, nor one to write.
+TEST_F(VersionDialogTest, ADeviceNameIsRecordedAsFailedWithoutAsking) {
+  WriteFile("C:\\Shared\\aux.dll", "the device");
+  EXPECT_FALSE(InstallFile(kSource, "C:\\Shared\\aux.dll"));
+  EXPECT_TRUE(host::Forms().empty());
+  EXPECT_EQ(ReadFile("C:\\Shared\\aux.dll"), "the device");
+  ASSERT_EQ(quorvel::Setup().Failures.size(), 1u);
+  EXPECT_EQ(quorvel::Setup().Failures[0].kind, FailureKind::File);
+}
+
 TEST_F(VersionDialogTest, WithoutAWindowOrADestinationNothingIsAsked) {
   host::FailFormCreation(true);
   EXPECT_FALSE(InstallFile(kSource, kTarget));
