@@ -60,7 +60,7 @@ case "$how" in
         # /usr's own folders only: the build tree is nowhere on the PATH.
         export PATH=/usr/sbin:/usr/bin:/sbin:/bin
         exec 9>/var/lock/quorvel-apt-round-trip.lock
-        flock -w 600 9 || { echo "$name: another apt round trip holds the lock"; exit 1; }
+        flock -w 420 9 || { echo "$name: another apt round trip holds the lock"; exit 1; }
         if package_installed; then
             echo "$name: the quorvel package is installed (an earlier run?): purging it first"
             remove_package || { cat "$place/apt.log"; echo "$name: it cannot be removed"; exit 1; }
