@@ -26,8 +26,10 @@ namespace costs = block_costs;
 using Token = BlockToken;
 
 // A stretch is parsed in pieces of at most this many tokens, one piece's
-// tokens held at a time.
-constexpr size_t kPieceTokens = size_t(1) << 22;
+// tokens held at a time (12 MiB, twice while raw runs and repeats are
+// settled), on every thread. Each piece chooses its index width: pieces
+// of 1 Mi tokens made the PE corpus smaller than pieces of 4 Mi.
+constexpr size_t kPieceTokens = size_t(1) << 20;
 
 void Release(const BlockInput& input, size_t from, size_t to) {
   if (input.release && to > from) input.release(from, to);

@@ -143,7 +143,7 @@ TEST(EncodeBlock, TheOptimalParserBeatsTheLazyOne) {
   }
 }
 
-// A stretch is parsed in pieces of at most 4 Mi tokens: the raw runs, the
+// A stretch is parsed in pieces of at most 1 Mi tokens: the raw runs, the
 // repeats and the index width go on or change at each piece's end. Noise
 // of more tokens than a piece holds, far copies of it (which want a wider
 // index) and text: every level but the slowest optimal ones, and the
