@@ -44,11 +44,23 @@ uint32_t ParseDecimalWrapping(const std::string& text) {
 }
 
 std::string DecimalText(uint64_t value, int minimumDigits) {
+  // Divided by ten a 16-bit piece at a time, high piece first: a 64-bit
+  // division would bring the C library's helpers (752 bytes) into the
+  // 32-bit installer.
+  uint16_t pieces[4] = {uint16_t(value >> 48), uint16_t(value >> 32), uint16_t(value >> 16),
+                        uint16_t(value)};
   std::string digits;
-  do {
-    digits.insert(digits.begin(), char('0' + value % 10));
-    value /= 10;
-  } while (value != 0);
+  for (bool more = true; more;) {
+    uint32_t rest = 0;
+    more = false;
+    for (uint16_t& piece : pieces) {
+      const uint32_t part = rest << 16 | piece;
+      piece = uint16_t(part / 10);
+      rest = part % 10;
+      more = more || piece != 0;
+    }
+    digits.insert(digits.begin(), char('0' + rest));
+  }
   if (int(digits.size()) < minimumDigits) digits.insert(0, size_t(minimumDigits) - digits.size(), '0');
   return digits;
 }

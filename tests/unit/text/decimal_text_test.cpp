@@ -23,7 +23,8 @@ TEST(DecimalText, WritesDigitsPaddedWithZeros) {
     int minimumDigits;
     const char* text;
   } cases[] = {{0, 1, "0"},     {7, 4, "0007"},  {2026, 4, "2026"},
-               {12345, 4, "12345"}, {0, 2, "00"}, {UINT64_MAX, 1, "18446744073709551615"}};
+               {12345, 4, "12345"}, {0, 2, "00"}, {65536, 1, "65536"},
+               {4294967296, 1, "4294967296"}, {UINT64_MAX, 1, "18446744073709551615"}};
   for (const Case& c : cases) EXPECT_EQ(DecimalText(c.value, c.minimumDigits), c.text) << c.value;
 }
 
