@@ -3,9 +3,12 @@
 bytes of code (.text), constants (.rdata), data (.data) and unwind tables
 (.eh_frame) that each library (or object outside one) brings in, largest
 first. Built with link-time optimisation, the stub's own libraries are one
-part. Usage: stub-parts.py MAP_FILE"""
+part. With the executable too, the file as a whole: the headers and each
+section, with the padding that the file alignment adds. Usage:
+stub-parts.py MAP_FILE [EXE]"""
 import collections
 import re
+import struct
 import sys
 
 SECTIONS = (".text", ".rdata", ".data", ".eh_frame")
@@ -40,3 +43,22 @@ for name, sizes in rows:
     if total:
         print("%-36s %8d %8d %8d %8d %8d" % (name, total, *(sizes[s] for s in SECTIONS)))
 print("%-36s %8d" % ("all parts", sum(sum(s.values()) for _, s in rows)))
+
+if len(sys.argv) > 2:
+    with open(sys.argv[2], "rb") as exe:
+        image = exe.read()
+    pe = struct.unpack_from("<I", image, 0x3C)[0]
+    count, optional_size = struct.unpack_from("<H", image, pe + 6)[0], struct.unpack_from("<H", image, pe + 20)[0]
+    headers = struct.unpack_from("<I", image, pe + 24 + 60)[0]  # SizeOfHeaders
+    print()
+    print("%-36s %8s %8s %8s" % ("file", "bytes", "used", "padding"))
+    print("%-36s %8d %8d %8d" % ("headers", headers, pe + 24 + optional_size + 40 * count,
+                                 headers - (pe + 24 + optional_size + 40 * count)))
+    for i in range(count):
+        entry = pe + 24 + optional_size + 40 * i
+        name = image[entry:entry + 8].rstrip(b"\0").decode()
+        virtual_size, _, raw_size = struct.unpack_from("<III", image, entry + 8)
+        if raw_size:
+            print("%-36s %8d %8d %8d" % (name, raw_size, min(virtual_size, raw_size),
+                                         raw_size - min(virtual_size, raw_size)))
+    print("%-36s %8d" % ("all", len(image)))
