@@ -12,6 +12,7 @@
 #include "platform/form.h"
 #include "platform/win32/form_window.h"
 #include "platform/win32/rich_text.h"
+#include "platform/win32/screen_scale.h"
 #include "platform/win32/window_subclass.h"
 
 namespace quorvel::platform {
@@ -22,7 +23,7 @@ const char kPanelClass[] = "QuorvelPanel";
 const COLORREF kWhite = RGB(255, 255, 255);
 const COLORREF kBlack = RGB(0, 0, 0);
 const COLORREF kLinkHover = RGB(0, 64, 128);
-constexpr int kBasePixelsPerInch = 96;
+using win32::kBasePixelsPerInch;
 // Progress bars take an int range: larger totals are shown shifted down.
 constexpr uint64_t kProgressRangeLimit = 0x3FFFFFFF;
 
@@ -39,8 +40,7 @@ struct FormState {
   HWND window = nullptr;
   int pixelsPerInch = kBasePixelsPerInch;
   std::vector<HFONT> fonts;  // owned
-  HFONT defaultFont = nullptr;
-  bool ownsDefaultFont = false;
+  win32::GuiFont defaultFont;
   HBRUSH whiteBrush = nullptr;
   // A form has a few dozen controls: lists searched in order serve as well
   // as ordered maps, without the maps' code in the stub.
@@ -59,7 +59,7 @@ FormState* StateOfWindow(HWND window) {
 }
 
 int Scale(const FormState& state, int value) {
-  return MulDiv(value, state.pixelsPerInch, kBasePixelsPerInch);
+  return win32::ScaleToScreen(value, state.pixelsPerInch);
 }
 
 Control* ControlOfId(FormState* state, int id) {
@@ -89,14 +89,6 @@ const Control* ControlOfWindow(FormState* state, HWND window) {
   return id == nullptr ? nullptr : ControlOfId(state, *id);
 }
 
-int ScreenPixelsPerInch() {
-  HDC screen = GetDC(nullptr);
-  if (screen == nullptr) return kBasePixelsPerInch;
-  int ppi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  return ppi > 0 ? ppi : kBasePixelsPerInch;
-}
-
 HFONT MakeFont(const FontSpec& font, int pixelsPerInch) {
   LOGFONTA logical = {};
   logical.lfHeight = -MulDiv(font.points, pixelsPerInch, 72);
@@ -104,25 +96,6 @@ HFONT MakeFont(const FontSpec& font, int pixelsPerInch) {
   logical.lfCharSet = DEFAULT_CHARSET;
   lstrcpynA(logical.lfFaceName, font.face, LF_FACESIZE);
   return CreateFontIndirectA(&logical);
-}
-
-// On a finer screen Windows keeps the stock GUI font at its 96-ppi height
-// while Wine scales it: the same face is made anew at 8 points for the
-// screen, so texts fit the scaled controls on both.
-constexpr int kDefaultFontPoints = 8;
-
-void ChooseDefaultFont(FormState& state) {
-  HFONT stock = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-  state.defaultFont = stock;
-  if (state.pixelsPerInch == kBasePixelsPerInch || stock == nullptr) return;
-  LOGFONTA logical;
-  if (GetObjectA(stock, sizeof logical, &logical) != sizeof logical) return;
-  logical.lfHeight = -MulDiv(kDefaultFontPoints, state.pixelsPerInch, 72);
-  logical.lfWidth = 0;
-  HFONT scaled = CreateFontIndirectA(&logical);
-  if (scaled == nullptr) return;
-  state.defaultFont = scaled;
-  state.ownsDefaultFont = true;
 }
 
 // A picture on a finer screen is scaled with the layout, smoothed, so that
@@ -365,9 +338,9 @@ FormHandle CreateForm(const FormSpec& spec) {
   HINSTANCE instance = GetModuleHandleA(nullptr);
   if (!RegisterClasses(instance)) return nullptr;
   auto* state = new FormState;
-  state->pixelsPerInch = ScreenPixelsPerInch();
+  state->pixelsPerInch = win32::ScreenPixelsPerInch();
   state->whiteBrush = CreateSolidBrush(kWhite);
-  ChooseDefaultFont(*state);
+  state->defaultFont = win32::MakeGuiFont(state->pixelsPerInch);
   for (int i = 0; i < spec.fontCount; ++i)
     state->fonts.push_back(MakeFont(spec.fonts[i], state->pixelsPerInch));
 
@@ -416,7 +389,7 @@ bool AddControl(FormHandle form, const ControlSpec& spec) {
 
   HFONT font = spec.font > 0 && spec.font <= static_cast<int>(state->fonts.size())
                    ? state->fonts[spec.font - 1]
-                   : state->defaultFont;
+                   : state->defaultFont.font;
   SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   switch (spec.kind) {
     case ControlKind::RichText:
@@ -454,7 +427,7 @@ void CloseForm(FormHandle form) {
     if (!control.scaledImage.Empty()) ReleaseImage(control.scaledImage);
   }
   for (HFONT font : state->fonts) DeleteObject(font);
-  if (state->ownsDefaultFont) DeleteObject(state->defaultFont);
+  win32::ReleaseGuiFont(state->defaultFont);
   DeleteObject(state->whiteBrush);
   delete state;
 }

@@ -1,6 +1,7 @@
 // Win32 platform layer, user interface: MessageBoxA, the small list chooser
-// window with its own message loop, and the event drain that keeps windows
-// painted during long steps while discarding the user's input meanwhile.
+// window (scaled with the screen) with its own message loop, and the event
+// drain that keeps windows painted during long steps while discarding the
+// user's input meanwhile.
 #include <windows.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "platform/form.h"
 #include "platform/ui.h"
 #include "platform/win32/form_window.h"
+#include "platform/win32/screen_scale.h"
 
 namespace quorvel::platform {
 namespace {
@@ -55,16 +57,22 @@ bool RegisterChooserClass(HINSTANCE instance) {
   return RegisterClassA(&windowClass) != 0;
 }
 
+// The chooser's window and font, scaled with the screen as the forms are.
+struct ChooserScreen {
+  int pixelsPerInch;
+  win32::GuiFont font;
+};
+
 HWND MakeControl(const char* className, const char* text, DWORD style, const Rect& rect,
-                 HWND parent, int id, HINSTANCE instance) {
-  HWND control = CreateWindowExA(0, className, text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style,
-                                 rect.x, rect.y, rect.width, rect.height, parent,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
-                                 nullptr);
-  if (control != nullptr) {
-    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)),
-                 TRUE);
-  }
+                 HWND parent, int id, const ChooserScreen& screen, HINSTANCE instance) {
+  const int ppi = screen.pixelsPerInch;
+  HWND control = CreateWindowExA(
+      0, className, text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style,
+      win32::ScaleToScreen(rect.x, ppi), win32::ScaleToScreen(rect.y, ppi),
+      win32::ScaleToScreen(rect.width, ppi), win32::ScaleToScreen(rect.height, ppi), parent,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+  if (control != nullptr)
+    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(screen.font.font), TRUE);
   return control;
 }
 
@@ -89,7 +97,9 @@ int RunListChooser(const ListChooserLayout& layout, const std::vector<std::strin
   HINSTANCE instance = GetModuleHandleA(nullptr);
   if (!RegisterChooserClass(instance)) return -1;
   const DWORD style = WS_POPUP | WS_CAPTION;  // a caption bar, no system menu
-  RECT frame = {0, 0, layout.clientWidth, layout.clientHeight};
+  const int ppi = win32::ScreenPixelsPerInch();
+  RECT frame = {0, 0, win32::ScaleToScreen(layout.clientWidth, ppi),
+                win32::ScaleToScreen(layout.clientHeight, ppi)};
   if (!AdjustWindowRect(&frame, style, FALSE)) return -1;
   int width = frame.right - frame.left, height = frame.bottom - frame.top;
   int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
@@ -99,12 +109,14 @@ int RunListChooser(const ListChooserLayout& layout, const std::vector<std::strin
   HWND window = CreateWindowExA(0, kChooserClass, layout.caption.c_str(), style, x, y, width,
                                 height, nullptr, nullptr, instance, &state);
   if (window == nullptr) return -1;
+  const ChooserScreen screen = {ppi, win32::MakeGuiFont(ppi)};
   state.list = MakeControl("COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL, layout.list, window,
-                           kListId, instance);
+                           kListId, screen, instance);
   HWND button = MakeControl("BUTTON", layout.buttonText.c_str(), BS_DEFPUSHBUTTON, layout.button,
-                            window, IDOK, instance);
+                            window, IDOK, screen, instance);
   if (state.list == nullptr || button == nullptr) {
     DestroyWindow(window);
+    win32::ReleaseGuiFont(screen.font);
     return -1;
   }
   for (const std::string& item : items) {
@@ -135,6 +147,7 @@ int RunListChooser(const ListChooserLayout& layout, const std::vector<std::strin
     }
   }
   DestroyWindow(window);
+  win32::ReleaseGuiFont(screen.font);
   return state.done ? state.result : -1;
 }
 

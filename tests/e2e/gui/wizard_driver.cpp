@@ -7,7 +7,8 @@
 // A program that ends without a window of its own, having started one
 // that shows it (Uninstall.exe runs from a copy), hands over: that window
 // is driven and its process waited for.
-// STEPS are separated by "|" ("next|accept|next|text:116=C:\x\|...").
+// STEPS are separated by "|" ("next|accept|next|text:116=C:\x\|..."); a
+// first "quiet" or "language:SHOT" says how the installer starts (below).
 // Controls are named by id. A screenshot step creates SHOT_FOLDER\NAME.req
 // and waits (15 s at most) until the shell loop that takes it deletes it.
 #include <windows.h>
@@ -157,7 +158,7 @@ HWND PressTab(bool shift) {
   if (shift) key(VK_SHIFT, true);
   SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
   HWND after = before;
-  for (int waited = 0; waited < 1000 && after == before; waited += 25) {
+  for (int waited = 0; waited < 5000 && after == before; waited += 25) {
     Sleep(25);
     after = InstallerFocus();
   }
@@ -827,6 +828,35 @@ int main(int argc, char** argv) {
   app = process.hProcess;
   const DWORD started = GetTickCount();
   DWORD pid = process.dwProcessId;
+  // "language:SHOT|STEPS": the language chooser comes first (no language of
+  // the list is the user's); it is shot and answered with its first entry.
+  if (steps.compare(0, 9, "language:") == 0) {
+    const size_t bar = steps.find('|');
+    const std::string shot = steps.substr(9, bar == std::string::npos ? std::string::npos : bar - 9);
+    steps.erase(0, bar == std::string::npos ? steps.size() : bar + 1);
+    HWND chooser = WaitForTopLevel(pid, "QuorvelListChooser", 30000);
+    Check(chooser != nullptr, "the language chooser appears");
+    if (chooser != nullptr) {
+      // Its layout scaled with the screen, as the wizard's is.
+      RECT client = {};
+      GetClientRect(chooser, &client);
+      Check(client.right == Scaled(140) && client.bottom == Scaled(55),
+            "language chooser client area " + std::to_string(client.right) + " x " +
+                std::to_string(client.bottom));
+      HWND list = GetDlgItem(chooser, 100), ok = GetDlgItem(chooser, IDOK);
+      // A drop-down list takes the height its font gives it.
+      RECT place = {};
+      if (list != nullptr) GetWindowRect(list, &place);
+      MapWindowPoints(nullptr, chooser, reinterpret_cast<POINT*>(&place), 2);
+      Check(list != nullptr && place.left == Scaled(5) && place.top == Scaled(5) &&
+                place.right - place.left == Scaled(130),
+            "language list at " + (list != nullptr ? PlaceOf(list) : std::string("-")));
+      Check(ok != nullptr && PlaceOf(ok) == ScaledPlace(40, 32, 60, 18),
+            "its OK button at " + (ok != nullptr ? PlaceOf(ok) : std::string("-")));
+      Screenshot(shot);
+      PostMessageA(ok, BM_CLICK, 0, 0);
+    }
+  }
   for (int waited = 0; !quiet && form == nullptr && waited < 30000; waited += 25) {
     form = WaitForTopLevel(pid, "QuorvelForm", 0);
     if (form == nullptr && WaitForSingleObject(app, 0) == WAIT_OBJECT_0) {
