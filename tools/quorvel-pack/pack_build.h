@@ -17,7 +17,7 @@ struct BuildRequest {
   std::string stubOption;       // --stub, empty when not given
   std::string languagesOption;  // --languages, empty when not given
   std::string uninstallerOption{};  // --uninstaller, empty when not given
-  unsigned threads = 1;         // -j: files compressed at the same time
+  unsigned threads = 1;         // -j: files and stretches compressed at the same time
   int level = kDefaultBlockLevel;  // --level
   unsigned codePage = kDefaultCodePage;  // --codepage: the installer's names and texts
   std::string iconOption{};   // --icon, empty when not given
