@@ -684,7 +684,15 @@ void RunStep(const std::string& step, DWORD pid) {
   else if (verb == "accept") Click(112);
   else if (verb == "decline") Click(113);
   else if (verb == "click") Click(id);
-  else if (verb == "close") {
+  else if (verb == "end-with") {
+    // The click that ends the program, again while it runs: the
+    // uninstaller drains its events just after it enables its button for
+    // the result, which drops a click that comes in that instant.
+    for (int tries = 0; tries < 10 && WaitForSingleObject(app, 0) != WAIT_OBJECT_0; ++tries) {
+      if (HWND control = Control(id)) PostMessageA(control, BM_CLICK, 0, 0);
+      WaitForSingleObject(app, 1000);
+    }
+  } else if (verb == "close") {
     PostMessageA(form, WM_SYSKEYDOWN, VK_F4, 1 << 29);  // Alt+F4
     Sleep(150);
   } else if (verb == "type") {
