@@ -21,10 +21,10 @@ namespace quorvel {
 constexpr int kMinBlockLevel = 1;
 constexpr int kMaxBlockLevel = 9;
 // The default is the smallest output whose build on one core stays within
-// 1.2 times the common zlib installers' builder. Measured on the benchmark
-// corpus beside that builder in the same runs: level 3 builds in 1.40 times
-// its time on a busy machine (0.97 on a quiet one); level 4, the optimal
-// parse, makes the installer 6% smaller but takes 2.04 times its time.
+// the time of the common zlib installers' builder. Measured on 107 PE files
+// beside that builder, on the same core in the same runs: level 3 gives
+// 0.95 times its installer in 0.62 to 0.65 times its time; level 4, the
+// optimal parse, 0.90 times in 1.22 to 1.34 times (a busy machine).
 constexpr int kDefaultBlockLevel = 3;
 constexpr int kStoredBlockLevel = 0;
 

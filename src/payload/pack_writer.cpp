@@ -1,6 +1,8 @@
 // Payload (builder side): WritePack lays out a pack as PackReader expects
 // it: entry data back to back, the directory, the 16-byte trailer. Every
 // field is written explicitly little-endian through the format header.
+// The entries are encoded by a pool of threads: a small entry whole, a
+// large one a stretch per job, joined as its stretches come in order.
 #include "payload/pack_writer.h"
 
 #include <atomic>

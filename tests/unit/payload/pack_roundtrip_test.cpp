@@ -354,6 +354,27 @@ TEST(PackWriterThreads, StretchesOfALargeEntryShareThePoolAndKeepTheBytes) {
   EXPECT_TRUE(bytes == large) << "large.bin did not come back as it was";
 }
 
+// A large entry's jobs are cut by the size it was said to have: when the
+// file is of another size by the time it is read, the pack stops.
+TEST(PackWriterThreads, ALargeEntryThatChangedItsSizeStopsThePack) {
+  for (unsigned threads : {1u, 4u}) {
+    SCOPED_TRACE(threads);
+    std::vector<PackWriterEntry> entries = SampleEntries();
+    PackWriterEntry entry{"grown.bin", false, {}, 0, 0};
+    entry.loadSize = 2 * kBlockStretchBytes;
+    entry.load = [](std::string*) {
+      return std::unique_ptr<EntryBytes>(new HeldBytes(Compressible(1000)));
+    };
+    entries.insert(entries.begin() + 3, entry);
+    PackWriteOptions options;
+    options.threads = threads;
+    Bytes pack;
+    std::string error;
+    EXPECT_FALSE(WritePack(entries, options, &pack, &error));
+    EXPECT_EQ(error, "grown.bin changed its size while it was packed");
+  }
+}
+
 TEST(PackWriterThreads, AFailingLoadStopsThePackWithItsMessage) {
   for (unsigned threads : {1u, 4u}) {
     std::vector<PackWriterEntry> entries;
