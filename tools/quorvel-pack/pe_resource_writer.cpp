@@ -26,8 +26,9 @@ bool HasType(const std::vector<Resource>& resources, const ResourceKey& type) {
                      [&type](const Resource& r) { return r.type == type; });
 }
 
-// The section that holds the tree now, when it is the last by address and
-// by file position; null otherwise.
+// The section that holds the tree now, when it is a resource section that
+// begins with the tree (so that it holds nothing else) and is the last by
+// address and by file position; null otherwise.
 const PeSection* ReplaceableSection(const std::vector<uint8_t>& image, const PeLayout& layout) {
   uint32_t rva = 0, size = 0;
   ReadDataDirectory(image, layout, kResourceDirectoryIndex, &rva, &size);
@@ -37,7 +38,8 @@ const PeSection* ReplaceableSection(const std::vector<uint8_t>& image, const PeL
   for (const PeSection& section : layout.sections)
     if (section.virtualAddress >= lastSection->virtualAddress) lastSection = &section;
   const PeSection& last = *lastSection;
-  const bool holdsTree = rva >= last.virtualAddress && rva - last.virtualAddress < last.rawSize;
+  const bool holdsTree = rva == last.virtualAddress && last.rawSize != 0 &&
+                         last.name.compare(0, 5, ".rsrc") == 0;
   const bool lastInFile = last.rawSize != 0 && last.rawPointer + uint64_t(last.rawSize) == layout.rawEnd;
   return holdsTree && lastInFile ? &last : nullptr;
 }

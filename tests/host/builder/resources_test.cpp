@@ -342,6 +342,25 @@ TEST(ResourceWriter, ASectionBehindTheResourcesMakesANewSectionAndKeepsItsBytes)
   EXPECT_EQ(program, once);
 }
 
+// A tree inside a section that holds more (code, here) is read, but that
+// section is never overwritten, even as the last one.
+TEST(ResourceWriter, ATreeInsideTheCodeSectionIsReadAndTheCodeKept) {
+  std::vector<uint8_t> program = Bytes(TestProgram("code"));
+  pe::PeLayout layout;
+  std::string error;
+  ASSERT_TRUE(pe::ReadPeLayout(program, &layout, &error)) << error;
+  // An empty resource table 0x100 bytes into .text.
+  pe::WriteDataDirectory(&program, layout, pe::kResourceDirectoryIndex, 0x1100, pe::kResourceTableSize);
+  const std::vector<uint8_t> before = program;
+  ASSERT_TRUE(pe::WriteResources(&program, {pe::VersionResource(pe::VersionNumbers(), {})}, &error)) << error;
+  std::vector<pe::Resource> resources;
+  ReadProgram(program, &layout, &resources);
+  ASSERT_EQ(layout.sections.size(), 2u);
+  EXPECT_EQ(layout.sections[1].name, ".rsrc");
+  EXPECT_TRUE(std::equal(before.begin() + kTestFileAlignment, before.end(), program.begin() + kTestFileAlignment));
+  EXPECT_NE(FindResource(resources, pe::kTypeVersion, 1), nullptr);
+}
+
 TEST(ResourceWriter, ProgramsItCannotChangeSafelyAreRefusedUnchanged) {
   const std::vector<uint8_t> good = Bytes(TestProgram("code"));
   std::vector<uint8_t> signedProgram = good, withOverlay = good, noRoom = good, notPe = good,
