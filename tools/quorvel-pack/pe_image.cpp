@@ -80,6 +80,8 @@ bool ReadPeLayout(const uint8_t* image, size_t size, PeLayout* layout, std::stri
       *error = "its section " + section.name + " lies beyond the end of the file";
       return false;
     }
+    // In memory too the headers come first: Windows maps them at the
+    // image's start and refuses a section laid over them.
     if ((section.rawSize != 0 && section.rawPointer < layout->headersSize) ||
         section.virtualAddress < layout->headersSize) {
       *error = "its section " + section.name + " overlaps its headers";

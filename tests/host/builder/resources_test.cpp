@@ -364,7 +364,8 @@ TEST(ResourceWriter, ATreeInsideTheCodeSectionIsReadAndTheCodeKept) {
 TEST(ResourceWriter, ProgramsItCannotChangeSafelyAreRefusedUnchanged) {
   const std::vector<uint8_t> good = Bytes(TestProgram("code"));
   std::vector<uint8_t> signedProgram = good, withOverlay = good, noRoom = good, notPe = good,
-                       cutShort = good, tableOutside = good, endOfSpace = good, wideAlignment = good;
+                       cutShort = good, tableOutside = good, endOfSpace = good, wideAlignment = good,
+                       overHeaders = good;
   pe::PeLayout layout;
   std::string error;
   ASSERT_TRUE(pe::ReadPeLayout(good, &layout, &error));
@@ -375,6 +376,7 @@ TEST(ResourceWriter, ProgramsItCannotChangeSafelyAreRefusedUnchanged) {
   cutShort.resize(0x300);
   pe::WriteLe32(&tableOutside[layout.optionalHeader + pe::kOptionalHeadersSizeOffset], 0x100);
   pe::WriteLe32(&endOfSpace[layout.sections[0].headerOffset + pe::kSectionVirtualAddressOffset], 0xFFFFF000);
+  pe::WriteLe32(&overHeaders[layout.sections[0].headerOffset + pe::kSectionVirtualAddressOffset], 0);
   pe::WriteLe32(&wideAlignment[layout.optionalHeader + pe::kOptionalFileAlignmentOffset], 0x20000);
   pe::WriteLe32(&wideAlignment[layout.optionalHeader + pe::kOptionalSectionAlignmentOffset], 0x20000);
   const struct {
@@ -390,6 +392,7 @@ TEST(ResourceWriter, ProgramsItCannotChangeSafelyAreRefusedUnchanged) {
       {"a section table beyond the headers", tableOutside, "its section table lies outside its headers"},
       {"a section at the end of the address space", endOfSpace, "its sections leave no room"},
       {"a file alignment of 128 KB", wideAlignment, "its PE headers are damaged"},
+      {"a section mapped over the headers", overHeaders, "its section .text overlaps its headers"},
   };
   pe::Resource version = pe::VersionResource(pe::VersionNumbers(), {});
   for (const auto& c : cases) {
