@@ -254,6 +254,30 @@ TEST_F(BuilderTest, VersionTextsAreConvertedFromTheCodePage) {
   EXPECT_NE(undefined.err.find("Info/Titel: the byte 0x81"), std::string::npos) << undefined.err;
 }
 
+// A description written in UTF-8 is converted to the build's code page
+// first; its texts reach the version resource as the installer shows them.
+TEST_F(BuilderTest, AUtf8DescriptionReachesTheVersionTextsThroughTheBuildsCodePage) {
+  WriteFileAt(product + "/setup.ini",
+              "[Info]\r\nTitel = \xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0\r\n"  // "Карта"
+              "Author = \xD0\x9C\xD0\xB8\xD1\x80\r\nVersion = 3.1\r\n");          // "Мир"
+  const ToolRun run = Run({"build", product, "-o", installer, "--stub", stub, "--codepage", "1251",
+                           "--copyright", "\xC2\xA9 \xD0\x9C\xD0\xB8\xD1\x80"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  pe::PeLayout layout;
+  std::vector<pe::Resource> resources;
+  ReadProgram(StubPart(installer), &layout, &resources);
+  const VersionReadBack version = ReadVersion(resources);
+  EXPECT_EQ(Table(version, "ProductName"), u"\u041A\u0430\u0440\u0442\u0430");
+  EXPECT_EQ(Table(version, "FileDescription"), u"\u041A\u0430\u0440\u0442\u0430 Setup");
+  EXPECT_EQ(Table(version, "CompanyName"), u"\u041C\u0438\u0440");
+  EXPECT_EQ(Table(version, "LegalCopyright"), u"\u00A9 \u041C\u0438\u0440");
+  // A character that code page 1251 lacks cannot be shown, so is refused.
+  const ToolRun greek = Run({"build", product, "-o", installer, "--stub", stub, "--codepage", "1251",
+                             "--copyright", "\xCE\xA9"});
+  EXPECT_EQ(greek.code, 1);
+  EXPECT_NE(greek.err.find("--copyright: U+03A9 is not in code page 1251"), std::string::npos) << greek.err;
+}
+
 // A stub that brings resources of its own (a manifest, a named type): they
 // stay beside the builder's, in a tree laid out anew.
 TEST_F(BuilderTest, TheStubsOwnResourcesStay) {
