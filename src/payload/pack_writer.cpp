@@ -6,6 +6,8 @@
 #include "payload/pack_writer.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <mutex>
 
 #include "payload/ordered_jobs.h"
@@ -204,8 +206,34 @@ JobResult StoreWhole(const PackWriterEntry& entry, std::unique_ptr<EntrySink> si
   return stored;
 }
 
+// A stretch's encoder takes up to about 200 MB (its match finder's tables
+// and a piece's tokens). A 32-bit builder, which also maps the whole input,
+// runs two at a time, whatever the threads: more would not fit its address
+// space. The others wait at the gate; whoever passes it only encodes.
+class StretchGate {
+ public:
+  static constexpr unsigned kMost = sizeof(void*) == 4 ? 2 : UINT32_MAX;
+
+  void Enter() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    free_.wait(lock, [this] { return inside_ < kMost; });
+    ++inside_;
+  }
+
+  void Leave() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    --inside_;
+    free_.notify_one();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable free_;
+  unsigned inside_ = 0;
+};
+
 JobResult StoreStretch(const PackWriterEntry& entry, const Job& job, StretchedEntry* stretched,
-                       const PackWriteOptions& options) {
+                       const PackWriteOptions& options, StretchGate* gate) {
   std::call_once(stretched->planned, [&] {
     stretched->bytes = Load(entry);
     LoadedEntry& bytes = stretched->bytes;
@@ -221,7 +249,9 @@ JobResult StoreStretch(const PackWriterEntry& entry, const Job& job, StretchedEn
   JobResult stored;
   stored.loaded = stretched->bytes.loaded;
   if (stored.loaded) {
+    gate->Enter();
     stored.stretch = EncodeBlockStretch(stretched->bytes.input.data, stretched->plan, job.stretch);
+    gate->Leave();
   }
   return stored;
 }
@@ -237,6 +267,7 @@ bool WritePack(const std::vector<PackWriterEntry>& entries, const PackWriteOptio
   const bool mayGoStraight = options.storage == PackStorage::AlwaysBlock;
   std::vector<Job> jobs;
   std::vector<std::unique_ptr<StretchedEntry>> stretched(entries.size());
+  StretchGate gate;
   for (size_t i = 0; i < entries.size(); ++i) {
     const size_t stretches = StretchesOf(entries[i]);
     if (stretches > 0) stretched[i].reset(new StretchedEntry);
@@ -302,7 +333,7 @@ bool WritePack(const std::vector<PackWriterEntry>& entries, const PackWriteOptio
       [&](size_t j) {
         const Job& job = jobs[j];
         if (job.stretches > 0) {
-          return StoreStretch(entries[job.entry], job, stretched[job.entry].get(), options);
+          return StoreStretch(entries[job.entry], job, stretched[job.entry].get(), options, &gate);
         }
         return StoreWhole(entries[job.entry], newSink(job.entry), options);
       },
