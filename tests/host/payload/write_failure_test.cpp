@@ -1,12 +1,14 @@
 // Payload tests, host only: writes that fail part way (a full disk,
-// injected by the host layer) cost no existing file. An INI write-back and
-// an extraction over an older version leave every old file byte for byte,
-// and no temporary file behind.
+// injected by the host layer) cost no existing file. An INI write-back, an
+// extraction over an older version and a streamed block leave every old
+// file byte for byte, and no temporary file behind.
 #include <gtest/gtest.h>
 
 #include "../../unit/payload/pack_test_files.h"
 #include "payload/ini_document.h"
+#include "payload/block_decoder.h"
 #include "payload/pack_reader.h"
+#include "payload/pack_writer.h"
 #include "platform/host/host_control.h"
 
 namespace quorvel {
@@ -66,6 +68,38 @@ TEST_P(WriteFailureTest, ExtractionOverAnOlderVersionKeepsWhatDoesNotFit) {
   EXPECT_EQ(Content(target + "a.txt"), "new a, longer");
   EXPECT_EQ(Content(target + "b.txt"), "old b");
   EXPECT_EQ(platform::FilesInFolder(target), (std::vector<std::string>{"a.txt", "b.txt"}));
+}
+
+// A block too large to hold goes to the file through a writer thread, a
+// chunk at a time (the smallest window: chunks of 512 bytes): a write that
+// fails there stops the decoding, and the old file stays.
+TEST_P(WriteFailureTest, AStreamedBlockWhoseWriteFailsKeepsTheOldFile) {
+  const std::string target = scratch_ / "product\\";
+  ASSERT_TRUE(platform::MakeSureFolderPathExists(target));
+  ASSERT_TRUE(WriteWholeFile(target + "big.txt", BytesOf("old big")));
+  Bytes big;
+  for (uint32_t i = 0; big.size() < 60000; ++i) {
+    const std::string line = "line " + std::to_string(i * 7919 % 1000) + " of the new file\r\n";
+    big.insert(big.end(), line.begin(), line.end());
+  }
+  PackWriteOptions options;
+  options.storage = PackStorage::AlwaysBlock;
+  ASSERT_TRUE(
+      WriteWholeFile(scratch_ / "new.pck", WritePack({{"big.txt", false, big, 0, 0}}, options)));
+  PackReader reader;
+  StreamLimits limits;
+  limits.largestHeld = 0;
+  limits.inputBytes = 64;
+  limits.windowBytes = kStreamedWindowMinimum;
+  reader.SetStreamLimits(limits);
+  ASSERT_EQ(reader.Open(scratch_ / "new.pck", nullptr), 1);
+  host::FailWritesAfterBytes(20000 + GetParam());
+  const ExtractReport report = reader.ExtractAll(target, "");
+  host::FailWritesAfterBytes(UINT64_MAX);
+  EXPECT_EQ(report.unwritten, std::vector<std::string>{"big.txt"});
+  EXPECT_TRUE(report.damaged.empty());
+  EXPECT_EQ(Content(target + "big.txt"), "old big");
+  EXPECT_EQ(platform::FilesInFolder(target), std::vector<std::string>{"big.txt"});
 }
 
 // Nothing written, and a write that stops part way.
