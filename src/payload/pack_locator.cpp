@@ -6,23 +6,11 @@
 #include "payload/pack_locator.h"
 
 #include "payload/pack_format.h"
+#include "payload/pe_format.h"
 
 namespace quorvel {
 namespace {
 
-constexpr size_t kDosNewHeaderOffset = 0x3C;  // e_lfanew
-constexpr size_t kDosHeaderSize = 0x40;
-constexpr size_t kPeSignatureSize = 4;    // "PE\0\0"
-constexpr size_t kCoffHeaderSize = 20;
-constexpr size_t kCoffOptionalHeaderSizeOffset = 16;
-constexpr uint16_t kPe32Magic = 0x10B;
-constexpr uint16_t kPe32PlusMagic = 0x20B;
-// Offsets within the optional header of the data-directory count and the
-// first data directory, for PE32 and PE32+.
-constexpr size_t kPe32DirectoryCountOffset = 92;
-constexpr size_t kPe32PlusDirectoryCountOffset = 108;
-constexpr size_t kSecurityDirectoryIndex = 4;
-constexpr size_t kDataDirectorySize = 8;  // file offset (for this entry) and size
 constexpr uint32_t kMaxAlignmentPadding = 7;
 
 bool ReadAt(platform::FileHandle file, uint64_t fileSize, uint64_t offset, void* buffer,
@@ -47,33 +35,33 @@ bool HasPackMagicEndingAt(platform::FileHandle file, uint64_t fileSize, uint64_t
 // The file offset and size of the certificate table, from the PE headers.
 bool FindCertificateTable(platform::FileHandle file, uint64_t fileSize, uint64_t* offset,
                           uint64_t* size) {
-  uint8_t dos[kDosHeaderSize];
+  uint8_t dos[pe::kDosHeaderSize];
   if (!ReadAt(file, fileSize, 0, dos, sizeof dos) || dos[0] != 'M' || dos[1] != 'Z') return false;
-  const uint64_t peOffset = format::ReadLe32(dos + kDosNewHeaderOffset);
-  uint8_t pe[kPeSignatureSize + kCoffHeaderSize + 2];
-  if (!ReadAt(file, fileSize, peOffset, pe, sizeof pe)) return false;
-  if (pe[0] != 'P' || pe[1] != 'E' || pe[2] != 0 || pe[3] != 0) return false;
-  const uint8_t* coff = pe + kPeSignatureSize;
-  const uint32_t optionalSize =
-      uint32_t(coff[kCoffOptionalHeaderSizeOffset]) | uint32_t(coff[kCoffOptionalHeaderSizeOffset + 1]) << 8;
-  const uint64_t optional = peOffset + kPeSignatureSize + kCoffHeaderSize;
-  const uint16_t magic = uint16_t(pe[sizeof pe - 2] | pe[sizeof pe - 1] << 8);
+  const uint64_t peOffset = format::ReadLe32(dos + pe::kDosNewHeaderOffset);
+  uint8_t headers[pe::kPeSignatureSize + pe::kCoffHeaderSize + 2];
+  if (!ReadAt(file, fileSize, peOffset, headers, sizeof headers)) return false;
+  if (headers[0] != 'P' || headers[1] != 'E' || headers[2] != 0 || headers[3] != 0) return false;
+  const uint8_t* coff = headers + pe::kPeSignatureSize;
+  const uint32_t optionalSize = uint32_t(coff[pe::kCoffOptionalHeaderSizeOffset]) |
+                                uint32_t(coff[pe::kCoffOptionalHeaderSizeOffset + 1]) << 8;
+  const uint64_t optional = peOffset + pe::kPeSignatureSize + pe::kCoffHeaderSize;
+  const uint16_t magic = uint16_t(headers[sizeof headers - 2] | headers[sizeof headers - 1] << 8);
   size_t countOffset;
-  if (magic == kPe32Magic) {
-    countOffset = kPe32DirectoryCountOffset;
-  } else if (magic == kPe32PlusMagic) {
-    countOffset = kPe32PlusDirectoryCountOffset;
+  if (magic == pe::kPe32Magic) {
+    countOffset = pe::kPe32DirectoryCountOffset;
+  } else if (magic == pe::kPe32PlusMagic) {
+    countOffset = pe::kPe32PlusDirectoryCountOffset;
   } else {
     return false;
   }
-  const size_t entryOffset = countOffset + 4 + kSecurityDirectoryIndex * kDataDirectorySize;
+  const size_t entryOffset = countOffset + 4 + pe::kCertificateDirectoryIndex * pe::kDataDirectorySize;
   uint32_t directoryCount = 0;
-  if (entryOffset + kDataDirectorySize > optionalSize ||
+  if (entryOffset + pe::kDataDirectorySize > optionalSize ||
       !ReadLe32At(file, fileSize, optional + countOffset, &directoryCount) ||
-      directoryCount <= kSecurityDirectoryIndex) {
+      directoryCount <= pe::kCertificateDirectoryIndex) {
     return false;
   }
-  uint8_t entry[kDataDirectorySize];
+  uint8_t entry[pe::kDataDirectorySize];
   if (!ReadAt(file, fileSize, optional + entryOffset, entry, sizeof entry)) return false;
   *offset = format::ReadLe32(entry);
   *size = format::ReadLe32(entry + 4);
