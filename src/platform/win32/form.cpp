@@ -270,6 +270,7 @@ bool RegisterClasses(HINSTANCE instance) {
   form.lpfnWndProc = FormProc;
   form.hInstance = instance;
   form.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  form.hIcon = win32::ProgramIcon(instance);
   form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   form.lpszClassName = kFormClass;
   WNDCLASSA panel = form;
@@ -331,6 +332,8 @@ HWND FormWindow(FormHandle form) {
 }
 
 HWND FormControlWindow(FormHandle form, int id) { return WindowOf(form, id); }
+
+HICON ProgramIcon(HINSTANCE instance) { return LoadIconA(instance, MAKEINTRESOURCEA(1)); }
 
 }  // namespace win32
 

@@ -13,5 +13,9 @@ namespace quorvel::platform::win32 {
 HWND FormWindow(FormHandle form);
 // nullptr when the form has no such control.
 HWND FormControlWindow(FormHandle form, int id);
+// The program's own icon for its window classes: icon group 1, which the
+// builder writes into setup.exe and Uninstall.exe. nullptr in a program
+// without one, whose windows then show Windows' default.
+HICON ProgramIcon(HINSTANCE instance);
 
 }  // namespace quorvel::platform::win32

@@ -52,6 +52,7 @@ bool RegisterChooserClass(HINSTANCE instance) {
   windowClass.lpfnWndProc = ChooserProc;
   windowClass.hInstance = instance;
   windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  windowClass.hIcon = win32::ProgramIcon(instance);
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = kChooserClass;
   return RegisterClassA(&windowClass) != 0;
