@@ -161,30 +161,28 @@ bool AddLanguageFiles(const std::vector<HostEntry>& top, const std::string& lang
 }
 
 // The product's own texts that the installer reads, as it should read them:
-// setup.ini first, since it names the others.
+// setup.ini first, since it names the others. Every top-level file has its
+// item in the outer pack by now.
 bool ConvertTexts(const std::vector<HostEntry>& top, const HostEntry& setupIni, unsigned codePage,
                   const std::string& textFolder, ProductFolder* product, std::string* error) {
-  const auto convert = [&](const HostEntry& entry) {
-    for (SourceItem& item : product->outer) {
-      TextProblem problem;
-      if (item.hostPath != entry.path) continue;
-      if (TextCopyInCodePage(entry.path, entry.hostName, codePage, textFolder, &item.hostPath,
-                             &item.size, &problem)) {
-        return true;
-      }
-      *error = ProblemText(entry.path, problem);
-      return false;
+  const auto convert = [&](const HostEntry& entry) -> const SourceItem* {
+    SourceItem& item = *std::find_if(product->outer.begin(), product->outer.end(),
+                                     [&](const SourceItem& i) { return i.hostPath == entry.path; });
+    TextProblem problem;
+    if (TextCopyInCodePage(entry.path, entry.hostName, codePage, textFolder, &item.hostPath,
+                           &item.size, &problem)) {
+      return &item;
     }
-    return true;
+    *error = ProblemText(entry.path, problem);
+    return nullptr;
   };
-  if (!convert(setupIni)) return false;
-  for (const SourceItem& item : product->outer) {
-    if (item.name == setupIni.name) product->description = ReadDescription(item.hostPath);
-  }
-  const ProductDescription& description = product->description;
-  for (const std::string& name : TextFileNames(description.languageList, description.scriptFile)) {
+  const SourceItem* description = convert(setupIni);
+  if (description == nullptr) return false;
+  product->description = ReadDescription(description->hostPath);
+  for (const std::string& name :
+       TextFileNames(product->description.languageList, product->description.scriptFile)) {
     const HostEntry* entry = FindIgnoringCase(top, name);
-    if (entry != nullptr && entry != &setupIni && !convert(*entry)) return false;
+    if (entry != nullptr && entry != &setupIni && convert(*entry) == nullptr) return false;
   }
   return true;
 }
