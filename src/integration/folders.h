@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/registry.h"
+#include "text/path_text.h"
 
 namespace quorvel {
 
@@ -45,6 +46,23 @@ inline constexpr const char* kRunTimeMacros[] = {"%InstallDir%", "%ProgDir%", "%
 
 std::string GetFolderPath(Folder folder);
 std::string ExpandPathMacros(const std::string& path, bool relativeMode);
+
+// The rule of ExpandPathMacros with the folders that `folderPath` gives: a
+// path with a drive stays; in relative mode one without two "%" lies in
+// Program Files; otherwise the macros are replaced in order. The builder
+// measures paths with the folders it assumes.
+template <typename FolderPath>
+std::string ExpandPathMacrosWith(const std::string& path, bool relativeMode, FolderPath folderPath) {
+  if (path.size() >= 3 && path.compare(1, 2, ":\\") == 0) return path;
+  size_t percentSigns = 0;
+  for (char c : path) percentSigns += (c == '%');
+  if (percentSigns < 2 && relativeMode) return folderPath(Folder::ProgramFiles) + path;
+  std::string expanded = path;
+  for (const FolderMacro& entry : kFolderMacros) {
+    expanded = ReplaceAll(expanded, entry.macro, folderPath(entry.folder));
+  }
+  return expanded;
+}
 std::string RegReadString(platform::RegRoot root, const std::string& keyPath,
                           const std::string& valueName);
 std::string AddBackslash(const std::string& path);

@@ -30,20 +30,15 @@ std::string AssumedFolder(Folder folder) {
 
 }  // namespace
 
-// The installer's rule: a path with a drive stays, one without two "%" lies
-// in Program Files, and in any other the macros are replaced in order.
+// The installer's rule with the assumed folders; "" when the folder lies in
+// a user's profile, whose length depends on the user's name.
 std::string AssumedInstallFolder(const std::string& defaultDir) {
-  std::string folder = defaultDir;
-  if (defaultDir.size() < 3 || defaultDir.compare(1, 2, ":\\") != 0) {
-    if (std::count(defaultDir.begin(), defaultDir.end(), '%') < 2) {
-      folder = AssumedFolder(Folder::ProgramFiles) + defaultDir;
-    } else {
-      for (const FolderMacro& entry : kFolderMacros) {
-        if (folder.find(entry.macro) == std::string::npos) continue;
-        if (AssumedFolder(entry.folder).empty()) return "";
-        folder = ReplaceAll(folder, entry.macro, AssumedFolder(entry.folder));
-      }
-    }
+  const std::string folder = ExpandPathMacrosWith(defaultDir, true, AssumedFolder);
+  // A macro that the expansion replaced (a path with a drive keeps its text).
+  for (const FolderMacro& entry : kFolderMacros) {
+    if (AssumedFolder(entry.folder).empty() && defaultDir.find(entry.macro) != std::string::npos &&
+        folder.find(entry.macro) == std::string::npos)
+      return "";
   }
   return !folder.empty() && folder.back() != '\\' ? folder + "\\" : folder;
 }

@@ -246,6 +246,7 @@ TEST(AssumedInstallFolder, ExpandsDefaultDirAsTheInstallerWould) {
       {"%Windows%Tool", "C:\\Windows\\Tool\\"},
       {"%CommonFiles%Vendor", "C:\\Program Files (x86)\\Common Files\\Vendor\\"},
       {"%AppData%Tool", ""},  // a user's folder: its length is the user's
+      {"D:\\%AppData%\\", "D:\\%AppData%\\"},  // a drive's path keeps its text
   };
   for (const auto& c : cases) EXPECT_EQ(AssumedInstallFolder(c.defaultDir), c.folder) << c.defaultDir;
 }
