@@ -136,6 +136,8 @@ bool CheckProduct(const std::string& productDir, const std::string& languagesDir
   reader.SelectGroup("Settings");
   const std::string languageList = reader.ReadString("Language");
   const std::string defaultDir = reader.ReadString("DefaultDir");
+  reader.SelectGroup("Task");
+  const std::string scriptFile = reader.ReadString("ScriptFile");
   reader.Close();
   CheckPathLengths(defaultDir, files, findings);
   // The shipped language files are complete (a test sees to it); only the
@@ -152,6 +154,14 @@ bool CheckProduct(const std::string& productDir, const std::string& languagesDir
     const std::string actual = ActualName(files.packed, name);
     CheckLanguageCodePage(actual, FileBytes(productDir + "/" + actual), codePage, listLine, findings);
     CheckLanguageFile(actual, LinesOf(readable(actual)), findings);
+  }
+  // The other texts the build converts: a character they lack is found here too.
+  const std::vector<std::string> languages = LanguageFileNames(languageList);
+  for (const std::string& name : TextFileNames(languageList, scriptFile)) {
+    if (name == "setup.ini" || !files.HasPacked(name) ||
+        std::find(languages.begin(), languages.end(), name) != languages.end())
+      continue;
+    readable(ActualName(files.packed, name));
   }
   SortByLine(findings);
   return true;

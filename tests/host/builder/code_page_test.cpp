@@ -105,6 +105,13 @@ TEST_F(BuilderTest, ACharacterTheCodePageLacksIsAnErrorAtItsLine) {
   ToolRun check = Run({"check", product});
   EXPECT_NE(check.out.find("setup.ini:2: code page: the character U+65E5"), std::string::npos)
       << check.out;
+  // The other texts the build converts are checked too.
+  WriteFileAt(product + "/setup.ini", kSetupIni);
+  WriteFileAt(product + "/readme.txt", "ok\r\nnot \xE6\x97\xA5 here\r\n");
+  check = Run({"check", product});
+  EXPECT_NE(check.out.find("readme.txt:2: code page: the character U+65E5"), std::string::npos)
+      << check.out;
+  std::filesystem::remove(product + "/readme.txt");
   // The same text fits a code page that holds it: none here, so a Russian
   // title in 1252 fails the same way and in 1251 builds.
   WriteFileAt(product + "/setup.ini", "[Info]\r\nTitel = \xD0\x9F\r\n");
