@@ -33,8 +33,8 @@ constexpr uint32_t kMargin = 24;
 constexpr size_t kPairAhead = 8;  // positions the pair table is fetched ahead
 
 // A position's arrivals, one cache line: place i holds the cheapest
-// arrival found so far with last distance lastDistance[i]. Free places have
-// last distance 0, which no code leaves, and price 0. The code that arrives
+// arrival found so far with last distance lastDistance[i]. The places from
+// `count` on are free, whatever they hold. The code that arrives
 // is kept in a few bits: its length is the distance between the nodes (the
 // whole match at a window's end keeps its own), and the distance of a
 // match or repeat is the last distance it leaves.
@@ -48,9 +48,6 @@ struct alignas(64) Node {
   uint32_t link[kMaxOptimalStates];  // from-node | from-place << 16 | kind << 18 | near << 21
 };
 static_assert(sizeof(Node) == 64, "a node is one cache line");
-
-using Lanes = uint32_t __attribute__((vector_size(16)));
-static_assert(sizeof(Lanes) == sizeof(Node::lastDistance), "one lane per place");
 
 constexpr uint32_t kLinkStateShift = 16;
 constexpr uint32_t kLinkKindShift = 18;
@@ -68,8 +65,8 @@ inline BlockToken::Kind LinkKind(uint32_t link) {
 
 class OptimalParser : public BlockParser {
  public:
-  // The positions before `from.start` go into the tree and the pair table
-  // at once.
+  // The positions before `from.start` go into the tree and the tables of
+  // recent bytes at once.
   OptimalParser(const uint8_t* data, size_t size, const BlockParseStart& from, LiteralMode mode,
                 const OptimalParseSettings& settings)
       : data_(data), size_(size), mode_(mode), settings_(Bounded(settings)),
@@ -77,9 +74,10 @@ class OptimalParser : public BlockParser {
         finder_(data, size, settings_.depth, settings_.niceLength, settings_.maxWindow),
         lastPair_(65536, UINT32_MAX), nodeCount_(kWindow + settings_.niceLength + 1),
         nodes_(nodeCount_), base_(from.start), lastDistance_(from.lastDistance) {
+    std::fill(std::begin(lastByte_), std::end(lastByte_), UINT32_MAX);
     for (size_t pos = 0; pos < from.start; ++pos) {
       finder_.Skip(pos);
-      NearestPair(pos);
+      Note(pos);
     }
   }
   // Offers reach at most kWindow - 1 + niceLength - 1: the last node is free.
@@ -148,7 +146,7 @@ class OptimalParser : public BlockParser {
       size_t pos = base_ + cur;
       size_t left = size_ - pos;
       size_t count = finder_.FindAndInsert(pos, matches, kMaxMatches);
-      uint32_t pairAt = NearestPair(pos);
+      Recent recent = Note(pos);
       const Node& node = nodes_[cur];
       uint32_t cheapest = node.cheapestPlace;
 
@@ -170,7 +168,7 @@ class OptimalParser : public BlockParser {
       if (longestRepeat > reach) reach = longestRepeat;
       Clear(cur + (reach > costs::kMaxShortLength ? reach : costs::kMaxShortLength));
 
-      BlockToken single = SingleByte(data_, pos);
+      const BlockToken& single = recent.single;
       uint32_t singleCost = TokenCost(single, mode_, settings_.indexWidth);
       uint32_t singleLink =
           Link(cur, 0, single.kind, single.kind == BlockToken::kNear ? single.distance : 0);
@@ -183,7 +181,7 @@ class OptimalParser : public BlockParser {
           Arrive(cur + length, price + costs::RepeatMatch(length), distance, repeatLink);
         }
       }
-      OfferShort(cur, cheapest, pos, pairAt, matches, count);
+      OfferShort(cur, cheapest, pos, recent.pairAt, matches, count);
       OfferLong(cur, cheapest, matches, count);
     }
     return {span, span};
@@ -201,7 +199,34 @@ class OptimalParser : public BlockParser {
 
   // Marks the nodes up to `last` unreached.
   void Clear(size_t last) {
-    for (; cleared_ <= last; ++cleared_) nodes_[cleared_] = {0, 0, kUnreached, 0, {}, {}, {}};
+    for (; cleared_ <= last; ++cleared_) {
+      Node& node = nodes_[cleared_];
+      node.count = 0;
+      node.cheapestPlace = 0;
+      node.cheapest = kUnreached;
+    }
+  }
+
+  // What the bytes before `pos` offer there: the nearest earlier start of
+  // its byte pair (UINT32_MAX when none) and its cheapest single-byte code,
+  // as SingleByte finds it but from the latest position of each byte value.
+  // Then `pos` itself becomes the latest of both. Every position comes
+  // here once, in order.
+  struct Recent {
+    uint32_t pairAt;
+    BlockToken single;
+  };
+  Recent Note(size_t pos) {
+    uint8_t byte = data_[pos];
+    uint32_t seen = lastByte_[byte];
+    lastByte_[byte] = uint32_t(pos);
+    BlockToken single{BlockToken::kLiteral, 1, 0};
+    if (byte == 0) {
+      single.kind = BlockToken::kZero;
+    } else if (seen != UINT32_MAX && pos - seen <= costs::kMaxNearDistance) {
+      single = {BlockToken::kNear, 1, uint32_t(pos - seen)};
+    }
+    return {NearestPair(pos), single};
   }
 
   // The nearest earlier start of the byte pair at `pos`, UINT32_MAX when
@@ -226,14 +251,14 @@ class OptimalParser : public BlockParser {
   void Arrive(size_t at, uint32_t price, uint32_t lastDistance, uint32_t link) {
     Node& node = nodes_[at];
     if (node.count == states_ ? price >= node.dearest : price >= node.cheapest + kMargin) return;
-    // The places with this last distance, all four compared at once.
-    Lanes distances;
-    std::memcpy(&distances, node.lastDistance, sizeof distances);
-    Lanes hits = (distances == lastDistance) & Lanes{1, 2, 4, 8};
-    uint32_t same = hits[0] | hits[1] | hits[2] | hits[3];
-    uint32_t place;
-    if (same != 0) {
-      place = uint32_t(__builtin_ctz(same));
+    // Most offers that get this far bring the cheapest place's last
+    // distance: that place is looked at first.
+    uint32_t place = node.cheapestPlace;
+    if (node.lastDistance[place] != lastDistance) {
+      for (place = 0; place < node.count && node.lastDistance[place] != lastDistance; ++place) {
+      }
+    }
+    if (place < node.count) {
       if (price >= node.price[place]) return;
     } else if (node.count < states_) {
       place = node.count++;
@@ -245,15 +270,14 @@ class OptimalParser : public BlockParser {
     node.lastDistance[place] = lastDistance;
     node.link[place] = link;
     // The arrival replaced a dearer one, if any: the cheapest can only
-    // fall to it. The dearest matters only to a full node (free places
-    // have price 0).
+    // fall to it. The dearest matters only to a full node.
     if (price < node.cheapest) {
       node.cheapest = price;
       node.cheapestPlace = place;
     }
     if (node.count == states_) {
       uint32_t dearest = 0;
-      for (uint32_t i = 0; i < kMaxOptimalStates; ++i) {
+      for (uint32_t i = 0; i < states_; ++i) {
         dearest = node.price[i] > dearest ? node.price[i] : dearest;
       }
       node.dearest = dearest;
@@ -335,7 +359,7 @@ class OptimalParser : public BlockParser {
     }
     for (size_t at = pos + 1; at < pos + token.length; ++at) {
       finder_.Skip(at);
-      NearestPair(at);
+      Note(at);
     }
     size_t end = nodeCount_ - 1;
     Start(end, token.distance, Link(cur, state, token.kind));
@@ -350,6 +374,7 @@ class OptimalParser : public BlockParser {
   uint32_t states_;
   BlockTreeMatchFinder finder_;
   std::vector<uint32_t> lastPair_;  // latest position of each byte pair
+  uint32_t lastByte_[256];          // and of each byte value
   size_t nodeCount_;
   std::vector<Node> nodes_;
   uint32_t wholeLength_ = 0;        // of the match that ends the window at the last node

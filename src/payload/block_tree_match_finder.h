@@ -9,6 +9,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "payload/block_match_finder.h"
@@ -57,7 +58,9 @@ class BlockTreeMatchFinder {
     const uint8_t* here = data_ + pos;
     size_t best = 2;
     size_t count = 0;
-    uint32_t triple = TripleHash(pos);
+    // The bytes at `pos` as one word, of which a triple hash takes three.
+    uint32_t word = pos + 4 <= size_ ? Word(pos) : Triple(pos);
+    uint32_t triple = TripleHash(word);
     uint32_t nearest = latest3_[triple];
     latest3_[triple] = uint32_t(pos);
     if (nearest != kNone && pos - nearest < window_ && data_[nearest] == here[0] &&
@@ -69,7 +72,7 @@ class BlockTreeMatchFinder {
       *smaller = *larger = kNone;
       return count;
     }
-    uint32_t h = Hash(pos);
+    uint32_t h = Hash(word);
     uint32_t candidate = head_[h];
     head_[h] = uint32_t(pos);
     // The walks ahead start where their positions' hashes point: fetch the
@@ -77,12 +80,14 @@ class BlockTreeMatchFinder {
     // some walks ago) the first node and the bytes of both candidates,
     // while this walk goes on.
     if (pos + kAhead + 4 <= size_) {
-      __builtin_prefetch(&head_[Hash(pos + kAhead)]);
-      __builtin_prefetch(&latest3_[TripleHash(pos + kAhead)]);
+      uint32_t ahead = Word(pos + kAhead);
+      __builtin_prefetch(&head_[Hash(ahead)]);
+      __builtin_prefetch(&latest3_[TripleHash(ahead)]);
     }
     if (pos + kAhead / 2 + 4 <= size_) {
-      uint32_t next = head_[Hash(pos + kAhead / 2)];
-      uint32_t nextNearest = latest3_[TripleHash(pos + kAhead / 2)];
+      uint32_t ahead = Word(pos + kAhead / 2);
+      uint32_t next = head_[Hash(ahead)];
+      uint32_t nextNearest = latest3_[TripleHash(ahead)];
       if (next != kNone) {
         __builtin_prefetch(&son_[2 * (next & (window_ - 1))]);
         __builtin_prefetch(data_ + next);
@@ -130,16 +135,24 @@ class BlockTreeMatchFinder {
     return count;
   }
 
-  // Of the four bytes at `pos`, the tree's root.
-  uint32_t Hash(size_t pos) const {
-    uint32_t v = uint32_t(data_[pos]) | uint32_t(data_[pos + 1]) << 8 |
-                 uint32_t(data_[pos + 2]) << 16 | uint32_t(data_[pos + 3]) << 24;
-    return (v * 2654435761u) >> (32 - hashBits_);
+  // The four bytes at `pos` as a little-endian word (as MatchLength reads
+  // them), in one load.
+  uint32_t Word(size_t pos) const {
+    uint32_t word;
+    std::memcpy(&word, data_ + pos, sizeof word);
+    return word;
   }
 
-  uint32_t TripleHash(size_t pos) const {
-    uint32_t v = uint32_t(data_[pos]) | uint32_t(data_[pos + 1]) << 8 | uint32_t(data_[pos + 2]) << 16;
-    return (v * 2654435761u) >> (32 - kTripleHashBits);
+  // The last three bytes, which have no fourth to load with them.
+  uint32_t Triple(size_t pos) const {
+    return uint32_t(data_[pos]) | uint32_t(data_[pos + 1]) << 8 | uint32_t(data_[pos + 2]) << 16;
+  }
+
+  // Of the four bytes, the tree's root.
+  uint32_t Hash(uint32_t word) const { return (word * 2654435761u) >> (32 - hashBits_); }
+
+  uint32_t TripleHash(uint32_t word) const {
+    return ((word & 0xFFFFFF) * 2654435761u) >> (32 - kTripleHashBits);
   }
 
   const uint8_t* data_;
