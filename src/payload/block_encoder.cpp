@@ -289,7 +289,7 @@ struct LevelSettings {
 constexpr LevelSettings kLevels[kMaxBlockLevel + 1] = {
     {false, 0, 0, 0, false},  // 0: stored, no search
     {false, 4, 16, 0, false},    {false, 16, 64, 0, false},
-    {false, 64, 258, 0, false},  {true, 8, 32, 2, false},
+    {false, 64, 258, 0, false},  {true, 24, 28, 2, false},
     {true, 8, 32, 4, false},     {true, 16, 64, 4, false},
     {true, 32, 128, 4, false},   {true, 64, 192, 4, false},
     {true, 128, 273, 4, true},

@@ -23,8 +23,8 @@ constexpr int kMaxBlockLevel = 9;
 // The default is the smallest output whose build on one core stays within
 // the time of the common zlib installers' builder. Measured on 107 PE files
 // beside that builder, on the same core in the same runs: level 3 gives
-// 0.95 times its installer in 0.62 to 0.65 times its time; level 4, the
-// optimal parse, 0.90 times in 1.22 to 1.34 times (a busy machine).
+// 0.95 times its installer in 0.62 to 0.74 times its time; level 4, the
+// optimal parse, 0.897 times in 1.19 to 1.34 times (a busy machine).
 constexpr int kDefaultBlockLevel = 3;
 constexpr int kStoredBlockLevel = 0;
 
