@@ -59,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ini.SelectGroup("Settings");
     ini.ReadString("Language");
     ini.ReadNumber("Desktop", 1);
-    ini.SelectGroup(group);
-    ini.ReadString(group, "none");
+    ini.SelectGroup(group.c_str());
+    ini.ReadString(group.c_str(), "none");
     ini.WriteString("FuzzKey", "Value");
     ini.WriteNumber("FuzzNumber", -1234);
     ini.Close();

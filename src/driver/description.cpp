@@ -19,7 +19,7 @@ namespace quorvel {
 namespace {
 
 // Switches count by their low 8 bits only, so 256 is no.
-bool ReadSwitch(const std::string& key) {
+bool ReadSwitch(const char* key) {
   return static_cast<uint8_t>(IniReadNumber(key, 0)) != 0;
 }
 
@@ -63,7 +63,7 @@ void LoadSettings() {
   setup.Web = IniReadString("Web");
 
   IniSelectGroup("Settings");
-  const std::string defaultDir = IniReadString("DefaultDir", remembered.installDir);
+  const std::string defaultDir = IniReadString("DefaultDir", remembered.installDir.c_str());
   // The product folder name always comes from the description, never from "/P".
   setup.ProductFolderName = ProductFolderNameOf(defaultDir);
   setup.ProposedDir = ExpandPathMacros(
@@ -74,7 +74,7 @@ void LoadSettings() {
   IniSelectGroup("StartMenue");
   setup.StartMenuFolder = FirstNotEmpty(setup.StartMenuArg, remembered.startMenu,
                                         IniReadString("DefaultDir"));
-  setup.ProgLink = IniReadString("ProgLink", setup.Titel);
+  setup.ProgLink = IniReadString("ProgLink", setup.Titel.c_str());
 
   IniSelectGroup("Task");
   // A remembered desktop choice wins over the description's; all 32 bits count.

@@ -130,8 +130,8 @@ void IniTask(const TaskLine& task) {
   const SetupState& setup = Setup();
   IniClose();
   IniOpen(setup.InstallDir + task.Field(2));
-  if (!task.Field(3).empty()) IniSelectGroup(task.Field(3));
-  IniWriteString(task.Field(4), ResolveIniValue(task.Field(5)));
+  if (!task.Field(3).empty()) IniSelectGroup(task.Field(3).c_str());
+  IniWriteString(task.Field(4).c_str(), ResolveIniValue(task.Field(5)));
   if (!IniClose()) RecordFailure(FailureKind::File, setup.InstallDir + task.Field(2));
   IniOpen(setup.SetupIni);
   IniSelectGroup("UserTask");
@@ -219,7 +219,7 @@ void RunUserTasks() {
   IniSelectGroup("UserTask");
   const int16_t count = TaskCount(IniReadNumber("Number", 0));
   for (int i = 1; i <= count; ++i) {
-    const std::string line = IniReadString("Task" + std::to_string(i), "");
+    const std::string line = IniReadString(("Task" + std::to_string(i)).c_str());
     if (!line.empty()) RunTask(line);
   }
   IniClose();

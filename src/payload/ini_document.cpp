@@ -98,11 +98,11 @@ std::string IniDocument::ToStored(const std::string& text) const {
   return utf8_ ? Latin1ToUtf8(text) : text;
 }
 
-int IniDocument::SelectGroup(const std::string& name) {
+int IniDocument::SelectGroup(const char* name) {
   groupPending_ = false;
   pendingGroup_.clear();
   if (!open_) return 0;
-  if (name.empty()) {
+  if (*name == '\0') {
     currentGroup_ = -1;
     return 1;
   }
@@ -140,25 +140,25 @@ IniReadObserver theReadObserver = nullptr;
 
 void SetIniReadObserver(IniReadObserver observer) { theReadObserver = observer; }
 
-void IniDocument::ObserveRead(const std::string& key) const {
+void IniDocument::ObserveRead(const char* key) const {
   if (!theReadObserver) return;
   const std::string group = groupPending_ ? pendingGroup_
                             : currentGroup_ >= 0 ? entries_[size_t(currentGroup_)].value
                                                  : std::string();
-  theReadObserver(group, key);
+  theReadObserver(group, std::string(key));
 }
 
-std::string IniDocument::ReadString(const std::string& key, const std::string& defaultValue) {
+std::string IniDocument::ReadString(const char* key, const char* defaultValue) {
   ObserveRead(key);
-  if (!open_ || groupPending_) return defaultValue;
+  if (!open_ || groupPending_) return std::string(defaultValue);
   int index = FindKey(ToStored(key));
-  if (index < 0) return defaultValue;
+  if (index < 0) return std::string(defaultValue);
   std::string value = TrimLeadingBlanks(entries_[index].value);
   if (utf8_) value = Utf8ToLatin1(value);
   return TrimTrailingBlanks(std::move(value));
 }
 
-int32_t IniDocument::ReadNumber(const std::string& key, int32_t defaultValue) {
+int32_t IniDocument::ReadNumber(const char* key, int32_t defaultValue) {
   ObserveRead(key);
   if (!open_ || groupPending_) return defaultValue;
   int index = FindKey(ToStored(key));
@@ -166,7 +166,7 @@ int32_t IniDocument::ReadNumber(const std::string& key, int32_t defaultValue) {
   return ParseDecimal(entries_[index].value);
 }
 
-void IniDocument::WriteString(const std::string& key, const std::string& value) {
+void IniDocument::WriteString(const char* key, const std::string& value) {
   if (!open_) return;
   std::string storedKey = ToStored(key);
   std::string storedValue = ToStored(value);
@@ -187,7 +187,7 @@ void IniDocument::WriteString(const std::string& key, const std::string& value) 
   modified_ = true;
 }
 
-void IniDocument::WriteNumber(const std::string& key, int32_t value) {
+void IniDocument::WriteNumber(const char* key, int32_t value) {
   WriteString(key, std::to_string(value));
 }
 
@@ -248,17 +248,17 @@ IniDocument& ProcessDocument() {
 }  // namespace
 
 int IniOpen(const std::string& path) { return ProcessDocument().Open(path); }
-int IniSelectGroup(const std::string& name) { return ProcessDocument().SelectGroup(name); }
-std::string IniReadString(const std::string& key, const std::string& defaultValue) {
+int IniSelectGroup(const char* name) { return ProcessDocument().SelectGroup(name); }
+std::string IniReadString(const char* key, const char* defaultValue) {
   return ProcessDocument().ReadString(key, defaultValue);
 }
-int32_t IniReadNumber(const std::string& key, int32_t defaultValue) {
+int32_t IniReadNumber(const char* key, int32_t defaultValue) {
   return ProcessDocument().ReadNumber(key, defaultValue);
 }
-void IniWriteString(const std::string& key, const std::string& value) {
+void IniWriteString(const char* key, const std::string& value) {
   ProcessDocument().WriteString(key, value);
 }
-void IniWriteNumber(const std::string& key, int32_t value) {
+void IniWriteNumber(const char* key, int32_t value) {
   ProcessDocument().WriteNumber(key, value);
 }
 bool IniClose() { return ProcessDocument().Close(); }

@@ -35,12 +35,14 @@ class IniDocument {
   IniDocument& operator=(const IniDocument&) = delete;
   ~IniDocument();  // closes as Close does, with write-back
 
+  // Names and defaults are mostly the program's own literals: as plain
+  // pointers, a call builds no string for them.
   int Open(const std::string& path);
-  int SelectGroup(const std::string& name);
-  std::string ReadString(const std::string& key, const std::string& defaultValue = "");
-  int32_t ReadNumber(const std::string& key, int32_t defaultValue);
-  void WriteString(const std::string& key, const std::string& value);
-  void WriteNumber(const std::string& key, int32_t value);
+  int SelectGroup(const char* name);
+  std::string ReadString(const char* key, const char* defaultValue = "");
+  int32_t ReadNumber(const char* key, int32_t defaultValue);
+  void WriteString(const char* key, const std::string& value);
+  void WriteNumber(const char* key, int32_t value);
   // False when a write-back was due and the file did not take it.
   bool Close();
   void UseFileWriter(FileWriter writer) { writer_ = writer; }
@@ -55,7 +57,7 @@ class IniDocument {
     std::string value;  // group name, comment text or value
     unsigned line = 0;  // where the entry stands in the file; 0 when written since
   };
-  void ObserveRead(const std::string& key) const;
+  void ObserveRead(const char* key) const;
   void Parse(const std::string& content);
   int FindKey(const std::string& storedName) const;
   size_t InsertPosition() const;
@@ -80,11 +82,11 @@ class IniDocument {
 };
 
 int IniOpen(const std::string& path);
-int IniSelectGroup(const std::string& name);
-std::string IniReadString(const std::string& key, const std::string& defaultValue = "");
-int32_t IniReadNumber(const std::string& key, int32_t defaultValue);
-void IniWriteString(const std::string& key, const std::string& value);
-void IniWriteNumber(const std::string& key, int32_t value);
+int IniSelectGroup(const char* name);
+std::string IniReadString(const char* key, const char* defaultValue = "");
+int32_t IniReadNumber(const char* key, int32_t defaultValue);
+void IniWriteString(const char* key, const std::string& value);
+void IniWriteNumber(const char* key, int32_t value);
 bool IniClose();
 // How the process-wide document writes back (the installer queues held files).
 void IniUseFileWriter(FileWriter writer);

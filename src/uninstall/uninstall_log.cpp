@@ -63,7 +63,7 @@ void WriteUninstallLog() {
   IniSelectGroup("UserTask");
   IniWriteNumber("Number", static_cast<int32_t>(s.UserTaskRecords.size()));
   for (size_t i = 0; i < s.UserTaskRecords.size(); ++i) {
-    IniWriteString("Task" + std::to_string(i + 1), s.UserTaskRecords[i]);
+    IniWriteString(("Task" + std::to_string(i + 1)).c_str(), s.UserTaskRecords[i]);
   }
 
   // Read-only, held without the queue, a full disk: the template or an

@@ -58,7 +58,7 @@ bool ReadUninstallLog(const std::string& path, UninstallLog* log) {
 
   if (IniSelectGroup("Files") != 0) {
     for (size_t number = 1;; ++number) {
-      const std::string name = IniReadString(FileKey(number), "\n");
+      const std::string name = IniReadString(FileKey(number).c_str(), "\n");
       if (name == "\n") break;
       if (!name.empty()) log->files.push_back(name);
     }
@@ -67,7 +67,7 @@ bool ReadUninstallLog(const std::string& path, UninstallLog* log) {
   if (IniSelectGroup("UserTask") != 0) {
     const int32_t count = IniReadNumber("Number", 0);
     for (int32_t i = 1; i <= count && i <= kMostTaskRecords; ++i) {
-      const std::string record = IniReadString("Task" + std::to_string(i));
+      const std::string record = IniReadString(("Task" + std::to_string(i)).c_str());
       if (!record.empty()) log->taskRecords.push_back(record);
     }
   }

@@ -59,7 +59,7 @@ void LoadTexts(const std::string& extractDir, const std::string& languageList) {
       selectedGroup = kTextRows[i].group;
       IniSelectGroup(selectedGroup);
     }
-    StoreText(i, IniReadString(kTextRows[i].key, DefaultText(kTextRows[i])));
+    StoreText(i, IniReadString(kTextRows[i].key, DefaultText(kTextRows[i]).c_str()));
   }
   IniClose();
   textsFilled = true;

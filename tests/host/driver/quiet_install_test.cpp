@@ -67,8 +67,8 @@ std::string LittleEndianDword(uint32_t number) {
 
 std::string IniValue(const std::string& path, const std::string& group, const std::string& key) {
   IniOpen(path);
-  IniSelectGroup(group);
-  std::string value = IniReadString(key, "<missing>");
+  IniSelectGroup(group.c_str());
+  std::string value = IniReadString(key.c_str(), "<missing>");
   IniClose();
   return value;
 }

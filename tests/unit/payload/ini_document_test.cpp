@@ -44,8 +44,8 @@ TEST_P(IniReadTest, ReadsTheValue) {
   Write(c.content);
   IniDocument ini;
   ASSERT_NE(ini.Open(Path()), 0);
-  if (c.group != "-") ini.SelectGroup(c.group);
-  EXPECT_EQ(ini.ReadString(c.key, "<default>"), c.expected);
+  if (c.group != "-") ini.SelectGroup(c.group.c_str());
+  EXPECT_EQ(ini.ReadString(c.key.c_str(), "<default>"), c.expected);
   ini.Close();
   EXPECT_EQ(Read(), c.content);  // reading never writes
 }
@@ -142,10 +142,10 @@ TEST_P(IniEditTest, WritesTheFileBackExactly) {
   EXPECT_EQ(ini.Open(Path()) != 0, c.before != "<missing>");
   for (const Step& step : c.steps) {
     switch (step.op) {
-      case Step::Select: ini.SelectGroup(step.name); break;
-      case Step::Write: ini.WriteString(step.name, step.value); break;
-      case Step::WriteNumber: ini.WriteNumber(step.name, std::stoi(step.value)); break;
-      case Step::Read: ini.ReadString(step.name); break;
+      case Step::Select: ini.SelectGroup(step.name.c_str()); break;
+      case Step::Write: ini.WriteString(step.name.c_str(), step.value); break;
+      case Step::WriteNumber: ini.WriteNumber(step.name.c_str(), std::stoi(step.value)); break;
+      case Step::Read: ini.ReadString(step.name.c_str()); break;
     }
   }
   EXPECT_EQ(Read(), c.before);  // nothing reaches the disk before Close

@@ -63,7 +63,7 @@ TEST_P(LanguageFileTest, EveryTextComesFromTheFile) {
   const std::string kAbsent = "\x01 absent";
   for (const test::TextKey& k : test::kAllTextKeys) {
     file.SelectGroup(k.group);
-    std::string value = file.ReadString(k.key, kAbsent);
+    std::string value = file.ReadString(k.key, kAbsent.c_str());
     ASSERT_NE(value, kAbsent) << k.group << "/" << k.key;
     const bool copyright = std::string(k.group) == "Page01" && std::string(k.key) == "CopyRight";
     // A language cannot know a product's copyright note: empty on purpose.
