@@ -52,7 +52,8 @@ const char* SystemDllName(SystemDll dll) {
 }
 
 HMODULE LoadSystemDll(SystemDll dll) {
-  if (TakenFromAssembly(SystemDllName(dll))) return LoadLibraryA(SystemDllName(dll));
+  // LoadLibraryExA without flags is LoadLibraryA; one import serves both.
+  if (TakenFromAssembly(SystemDllName(dll))) return LoadLibraryExA(SystemDllName(dll), nullptr, 0);
   char folder[MAX_PATH];
   UINT length = GetSystemDirectoryA(folder, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return nullptr;

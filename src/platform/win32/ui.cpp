@@ -101,7 +101,8 @@ int RunListChooser(const ListChooserLayout& layout, const std::vector<std::strin
   const int ppi = win32::ScreenPixelsPerInch();
   RECT frame = {0, 0, win32::ScaleToScreen(layout.clientWidth, ppi),
                 win32::ScaleToScreen(layout.clientHeight, ppi)};
-  if (!AdjustWindowRect(&frame, style, FALSE)) return -1;
+  // The Ex form, which the form code imports already, with no extended style.
+  if (!AdjustWindowRectEx(&frame, style, FALSE, 0)) return -1;
   int width = frame.right - frame.left, height = frame.bottom - frame.top;
   int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
   int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
