@@ -1,6 +1,8 @@
 // Setup driver: the lines and the status that name the run's failures.
 #include "driver/failure_report.h"
 
+#include "text/decimal_text.h"
+
 namespace quorvel {
 
 std::string FailureLine(const Failure& failure) {
@@ -16,7 +18,7 @@ std::string FailureLine(const Failure& failure) {
 }
 
 std::string IncompleteStatus(size_t count) {
-  return "Installation incomplete: " + std::to_string(count) +
+  return "Installation incomplete: " + DecimalText(count) +
          (count == 1 ? " item" : " items") + " could not be done";
 }
 

@@ -8,6 +8,7 @@
 
 #include "text/path_text.h"
 #include "text/ascii_case.h"
+#include "text/decimal_text.h"
 #include "platform/files.h"
 #include "platform/scripting.h"
 #include "state/setup_state.h"
@@ -115,7 +116,7 @@ bool RunScript(const std::string& path) {
       // Some engines leave the description empty: the code still tells the error.
       const std::string said =
           outcome.description.empty() ? ResultCodeText(outcome.code) : outcome.description;
-      RecordFailure(FailureKind::Script, path + ": line " + std::to_string(line) + ": " + said);
+      RecordFailure(FailureKind::Script, path + ": line " + SignedDecimalText(line) + ": " + said);
       return true;
     }
     case platform::ScriptOutcome::Ran: break;

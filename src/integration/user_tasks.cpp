@@ -123,7 +123,7 @@ void RegistryTask(const std::string& line, const TaskLine& task) {
   if (RegWriteString(root, key, valueName, ResolveRegistryText(task.Field(5))) != 2) {
     RecordFailure(FailureKind::RegistryValue, key + "\\" + valueName);
   }
-  AddUserTaskRecord(kRegistryText, {std::to_string(handle), key, valueName});
+  AddUserTaskRecord(kRegistryText, {DecimalText(handle), key, valueName});
 }
 
 void IniTask(const TaskLine& task) {
@@ -177,7 +177,7 @@ void AssociationTask(const TaskLine& task) {
   std::string iconSpec;
   if (iconIndex != -1 && !task.Field(6).empty()) {
     const std::string iconFile = ResolveTaskTarget(task.Field(6));
-    if (FileExists(iconFile, false)) iconSpec = iconFile + "," + std::to_string(iconIndex);
+    if (FileExists(iconFile, false)) iconSpec = iconFile + "," + SignedDecimalText(iconIndex);
   }
   if (task.Field(7) == "1" && !ConfirmAssociation(extension)) return;
   AssociateExtension(extension, task.Field(4), program, iconSpec);
@@ -209,7 +209,7 @@ void RunTask(const std::string& line) {
 }  // namespace
 
 void AddUserTaskRecord(int type, std::initializer_list<std::string> items) {
-  std::string record = std::to_string(type);
+  std::string record = SignedDecimalText(type);
   for (const std::string& item : items) record += "|" + item;
   Setup().UserTaskRecords.push_back(record);
 }
@@ -219,7 +219,7 @@ void RunUserTasks() {
   IniSelectGroup("UserTask");
   const int16_t count = TaskCount(IniReadNumber("Number", 0));
   for (int i = 1; i <= count; ++i) {
-    const std::string line = IniReadString(("Task" + std::to_string(i)).c_str());
+    const std::string line = IniReadString(("Task" + DecimalText(i)).c_str());
     if (!line.empty()) RunTask(line);
   }
   IniClose();

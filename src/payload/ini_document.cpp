@@ -188,7 +188,7 @@ void IniDocument::WriteString(const char* key, const std::string& value) {
 }
 
 void IniDocument::WriteNumber(const char* key, int32_t value) {
-  WriteString(key, std::to_string(value));
+  WriteString(key, SignedDecimalText(value));
 }
 
 std::string IniDocument::CanonicalContent() const {

@@ -65,4 +65,8 @@ std::string DecimalText(uint64_t value, int minimumDigits) {
   return digits;
 }
 
+std::string SignedDecimalText(int64_t value) {
+  return value < 0 ? "-" + DecimalText(0 - uint64_t(value)) : DecimalText(uint64_t(value));
+}
+
 }  // namespace quorvel

@@ -17,5 +17,7 @@ uint32_t ParseDecimalWrapping(const std::string& text);
 
 // The digits of `value`, with leading zeros up to `minimumDigits`.
 std::string DecimalText(uint64_t value, int minimumDigits = 1);
+// The digits of `value`, after a "-" when it is negative.
+std::string SignedDecimalText(int64_t value);
 
 }  // namespace quorvel

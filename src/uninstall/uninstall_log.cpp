@@ -5,6 +5,7 @@
 #include "uninstall/uninstall_log.h"
 
 #include "state/setup_state.h"
+#include "text/decimal_text.h"
 #include "integration/shortcuts.h"
 #include "payload/ini_document.h"
 #include "wizard/text_table.h"
@@ -63,7 +64,7 @@ void WriteUninstallLog() {
   IniSelectGroup("UserTask");
   IniWriteNumber("Number", static_cast<int32_t>(s.UserTaskRecords.size()));
   for (size_t i = 0; i < s.UserTaskRecords.size(); ++i) {
-    IniWriteString(("Task" + std::to_string(i + 1)).c_str(), s.UserTaskRecords[i]);
+    IniWriteString(("Task" + DecimalText(i + 1)).c_str(), s.UserTaskRecords[i]);
   }
 
   // Read-only, held without the queue, a full disk: the template or an

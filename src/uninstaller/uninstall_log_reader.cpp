@@ -67,7 +67,7 @@ bool ReadUninstallLog(const std::string& path, UninstallLog* log) {
   if (IniSelectGroup("UserTask") != 0) {
     const int32_t count = IniReadNumber("Number", 0);
     for (int32_t i = 1; i <= count && i <= kMostTaskRecords; ++i) {
-      const std::string record = IniReadString(("Task" + std::to_string(i)).c_str());
+      const std::string record = IniReadString(("Task" + DecimalText(i)).c_str());
       if (!record.empty()) log->taskRecords.push_back(record);
     }
   }

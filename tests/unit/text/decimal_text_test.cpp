@@ -28,5 +28,14 @@ TEST(DecimalText, WritesDigitsPaddedWithZeros) {
   for (const Case& c : cases) EXPECT_EQ(DecimalText(c.value, c.minimumDigits), c.text) << c.value;
 }
 
+TEST(SignedDecimalText, WritesTheSignOfNegativeValuesOnly) {
+  struct Case {
+    int64_t value;
+    const char* text;
+  } cases[] = {{0, "0"}, {-1, "-1"}, {42, "42"}, {-128, "-128"},
+               {INT32_MIN, "-2147483648"}, {INT64_MIN, "-9223372036854775808"}};
+  for (const Case& c : cases) EXPECT_EQ(SignedDecimalText(c.value), c.text) << c.value;
+}
+
 }  // namespace
 }  // namespace quorvel
