@@ -16,7 +16,7 @@ namespace quorvel::platform {
 
 using FormHandle = void*;  // nullptr: none
 
-enum class ControlKind {
+enum class ControlKind : uint8_t {
   Panel,        // a container, no border
   SunkenPanel,  // a container with a thin sunken border
   Text,         // left-aligned static text

@@ -23,8 +23,9 @@ constexpr int kIdNo = 7;
 // MessageBoxA with no owner window; returns the button's id (0 on failure).
 int ShowMessageBox(const std::string& text, const std::string& caption, uint32_t style);
 
+// 16 bits are room enough for a window's layout and halve the tables of them.
 struct Rect {
-  int x, y, width, height;
+  int16_t x, y, width, height;
 };
 
 // A small window with a caption bar but no system menu, its client area of

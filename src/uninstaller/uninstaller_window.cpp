@@ -19,7 +19,7 @@ struct Row {
   ControlKind kind;
   bool inBand;
   platform::Rect rect;
-  int font;  // n: Fn of the wizard, 0: the default GUI font
+  uint8_t font;  // n: Fn of the wizard, 0: the default GUI font
   bool white;
   bool hiddenAtStart;
 };

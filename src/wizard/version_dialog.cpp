@@ -20,7 +20,7 @@ using platform::ControlKind;
 
 constexpr platform::FontSpec kQuestionFont = {"Arial", 8, true};
 
-enum class Value { None, CurrentVersion, CurrentLanguage, CurrentDescription, NewVersion,
+enum class Value : uint8_t { None, CurrentVersion, CurrentLanguage, CurrentDescription, NewVersion,
                    NewLanguage, NewDescription };
 
 struct DialogControl {
@@ -29,7 +29,7 @@ struct DialogControl {
   const char* group;  // the text's place in the table; nullptr for a value
   const char* key;
   Value value;
-  int font;
+  uint8_t font;
 };
 
 constexpr DialogControl kControls[] = {

@@ -3,10 +3,11 @@
 // controls' ids (100 + the place in the creation order, which is also the
 // Tab order).
 #pragma once
+#include <cstdint>
 
 namespace quorvel {
 
-enum class WizardControl : int {
+enum class WizardControl : uint8_t {
   WelcomePage = 101,
   WelcomeTitle,
   WelcomeText,

@@ -25,7 +25,7 @@ struct Row {
   ControlKind kind;
   W parent;  // the window itself when equal to the control
   platform::Rect rect;
-  int font;  // 0: default GUI font, n: Fn
+  uint8_t font;  // 0: default GUI font, n: Fn
   bool white;
   bool hiddenAtStart;
 };
