@@ -47,11 +47,13 @@ void WriteUninstallLog() {
   IniWriteString("DesktopIcon", s.DesktopLink);
 
   IniSelectGroup("Language");
-  for (const char* key : {"Titel", "Msg", "Version", "UninstInfo", "DelAll", "Error"}) {
-    WriteLanguageText(key);
-  }
+  // Constant arrays: an initializer list of them would be writable data.
+  static const char* const kTextsBeforeMutex[] = {"Titel",      "Msg",    "Version",
+                                                  "UninstInfo", "DelAll", "Error"};
+  static const char* const kTextsAfterMutex[] = {"Status", "OK", "Cancel", "Ready"};
+  for (const char* key : kTextsBeforeMutex) WriteLanguageText(key);
   IniWriteString("Mutex", GetText("Requester", "RQ4_Msg") + "|" + GetText("Requester", "RQ4_Msg2"));
-  for (const char* key : {"Status", "OK", "Cancel", "Ready"}) WriteLanguageText(key);
+  for (const char* key : kTextsAfterMutex) WriteLanguageText(key);
 
   // The names under which the start-menu step makes (or would make) them.
   IniSelectGroup("StartMenu");

@@ -286,40 +286,42 @@ struct Creation {
   DWORD extendedStyle;
 };
 
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+
+// By ControlKind, in its order; a constant table, where the answers of a
+// switch would each be a copy of a writable one.
+constexpr Creation kCreations[] = {
+    {kPanelClass, kChild, WS_EX_CONTROLPARENT},                     // Panel
+    {kPanelClass, kChild, WS_EX_CONTROLPARENT | WS_EX_STATICEDGE},  // SunkenPanel
+    {"STATIC", kChild | SS_LEFT, 0},                                // Text
+    {"STATIC", kChild | SS_CENTER, 0},                              // CentredText
+    {"STATIC", kChild | SS_RIGHT, 0},                               // RightText
+    {"BUTTON", kChild | BS_GROUPBOX, 0},                            // GroupBox
+    {"STATIC", kChild | SS_BITMAP, 0},                              // Image
+    {nullptr,  // RichText: the class of the Rich Edit library that loaded
+     kChild | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL |
+         ES_NOHIDESEL,
+     WS_EX_CLIENTEDGE},
+    {"BUTTON", kChild | WS_TABSTOP | BS_AUTORADIOBUTTON, 0},        // RadioButton
+    {"BUTTON", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 0},           // CheckBox
+    {"BUTTON", kChild | WS_TABSTOP | BS_PUSHBUTTON, 0},             // PushButton
+    {"EDIT", kChild | WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE},  // Edit
+    {"LISTBOX", kChild | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT,
+     WS_EX_CLIENTEDGE},                                             // ListBox
+    {PROGRESS_CLASSA, kChild, 0},                                   // ProgressBar
+    {"STATIC", kChild | SS_NOTIFY | SS_LEFT, 0},                    // Link
+    {"STATIC", kChild | SS_ETCHEDHORZ, 0},                          // EtchedLine
+    {WC_TREEVIEWA, kChild | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT,
+     WS_EX_CLIENTEDGE},                                             // Tree
+};
+static_assert(sizeof(kCreations) / sizeof(kCreations[0]) == size_t(ControlKind::Tree) + 1,
+              "one creation for each kind of control");
+
 Creation CreationOf(const ControlSpec& spec) {
-  const DWORD child = WS_CHILD | WS_VISIBLE;
-  switch (spec.kind) {
-    case ControlKind::Panel: return {kPanelClass, child, WS_EX_CONTROLPARENT};
-    case ControlKind::SunkenPanel:
-      return {kPanelClass, child, WS_EX_CONTROLPARENT | WS_EX_STATICEDGE};
-    case ControlKind::Text: return {"STATIC", child | SS_LEFT, 0};
-    case ControlKind::CentredText: return {"STATIC", child | SS_CENTER, 0};
-    case ControlKind::RightText: return {"STATIC", child | SS_RIGHT, 0};
-    case ControlKind::GroupBox: return {"BUTTON", child | BS_GROUPBOX, 0};
-    case ControlKind::Image: return {"STATIC", child | SS_BITMAP, 0};
-    case ControlKind::RichText:
-      return {RichTextClassName(),
-              child | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY |
-                  ES_AUTOVSCROLL | ES_NOHIDESEL,
-              WS_EX_CLIENTEDGE};
-    case ControlKind::RadioButton:
-      return {"BUTTON", child | WS_TABSTOP | BS_AUTORADIOBUTTON | (spec.startsGroup ? WS_GROUP : 0),
-              0};
-    case ControlKind::CheckBox: return {"BUTTON", child | WS_TABSTOP | BS_AUTOCHECKBOX, 0};
-    case ControlKind::PushButton: return {"BUTTON", child | WS_TABSTOP | BS_PUSHBUTTON, 0};
-    case ControlKind::Edit:
-      return {"EDIT", child | WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE};
-    case ControlKind::ListBox:
-      return {"LISTBOX", child | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT,
-              WS_EX_CLIENTEDGE};
-    case ControlKind::ProgressBar: return {PROGRESS_CLASSA, child, 0};
-    case ControlKind::Link: return {"STATIC", child | SS_NOTIFY | SS_LEFT, 0};
-    case ControlKind::EtchedLine: return {"STATIC", child | SS_ETCHEDHORZ, 0};
-    case ControlKind::Tree:
-      return {WC_TREEVIEWA, child | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT,
-              WS_EX_CLIENTEDGE};
-  }
-  return {"STATIC", child, 0};
+  Creation creation = kCreations[size_t(spec.kind)];
+  if (spec.kind == ControlKind::RichText) creation.className = RichTextClassName();
+  if (spec.kind == ControlKind::RadioButton && spec.startsGroup) creation.style |= WS_GROUP;
+  return creation;
 }
 
 }  // namespace

@@ -51,6 +51,9 @@ void __throw_out_of_range(const char*) { std::abort(); }
 void __throw_out_of_range_fmt(const char*, ...) { std::abort(); }
 void __throw_invalid_argument(const char*) { std::abort(); }
 void __throw_bad_function_call() { std::abort(); }
+// Defined here, the library's object that holds it (with the new-handler
+// functions and their writable word) is not linked.
+const nothrow_t nothrow{};
 }  // namespace std
 
 // The library's own std::string is compiled with exceptions; this one is
