@@ -5,98 +5,110 @@
 // check finds missing and misspelt keys of a language file by them.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 namespace quorvel {
 
+// The groups of the rows, in their order; a row names its group by number,
+// which spares the table a pointer (and its relocation) in every row.
+enum class TextGroup : uint8_t {
+  Install, Page01, Page02, Page03, Page04, Page05, Requester, FileVersion, Buttons, Uninstaller,
+};
+inline constexpr const char* kTextGroupNames[] = {
+    "Install", "Page01", "Page02", "Page03", "Page04", "Page05",
+    "Requester", "FileVersion", "Buttons", "Uninstaller",
+};
+
 struct TextRow {
-  const char* group;
+  TextGroup groupNumber;
+  bool barIsLineBreak;  // every "|" becomes a line feed at load
   const char* key;
   const char* defaultText;
-  bool barIsLineBreak;  // every "|" becomes a line feed at load
+  constexpr const char* group() const { return kTextGroupNames[size_t(groupNumber)]; }
 };
 
 inline constexpr TextRow kTextRows[] = {
-    {"Install", "Window", "Install '{Titel}'", false},
-    {"Install", "Msg0", "Required disk space:", false},
-    {"Install", "Msg1", "Copy Program Files", false},
-    {"Install", "Msg2", "Create Desktop Icon", false},
-    {"Install", "Msg3", "Create Startmenu Shortcuts", false},
-    {"Install", "Msg4", "Program will start right after Quorvel has been closed", false},
-    {"Install", "Msg5", "Create Uninstaller Entry", false},
-    {"Install", "Msg6", "Create additional Links", false},
-    {"Install", "Ready", "Completed", false},
-    {"Install", "Help", "Help", false},
-    {"Install", "Homepage", "Homepage", false},
-    {"Install", "Uninstall", "Uninstall", false},
+    {TextGroup::Install, false, "Window", "Install '{Titel}'"},
+    {TextGroup::Install, false, "Msg0", "Required disk space:"},
+    {TextGroup::Install, false, "Msg1", "Copy Program Files"},
+    {TextGroup::Install, false, "Msg2", "Create Desktop Icon"},
+    {TextGroup::Install, false, "Msg3", "Create Startmenu Shortcuts"},
+    {TextGroup::Install, false, "Msg4", "Program will start right after Quorvel has been closed"},
+    {TextGroup::Install, false, "Msg5", "Create Uninstaller Entry"},
+    {TextGroup::Install, false, "Msg6", "Create additional Links"},
+    {TextGroup::Install, false, "Ready", "Completed"},
+    {TextGroup::Install, false, "Help", "Help"},
+    {TextGroup::Install, false, "Homepage", "Homepage"},
+    {TextGroup::Install, false, "Uninstall", "Uninstall"},
 
-    {"Page01", "Titel", "Welcome to the installation of|'{Titel}'", true},
-    {"Page01", "Msg1", "Quorvel will now install '{Titel}' version {Version} on your computer.", false},
-    {"Page01", "Msg2", "Click 'Next' to continue installation.", false},
-    {"Page01", "Msg3", "Please close all other applications before continuing.", false},
+    {TextGroup::Page01, true, "Titel", "Welcome to the installation of|'{Titel}'"},
+    {TextGroup::Page01, false, "Msg1", "Quorvel will now install '{Titel}' version {Version} on your computer."},
+    {TextGroup::Page01, false, "Msg2", "Click 'Next' to continue installation."},
+    {TextGroup::Page01, false, "Msg3", "Please close all other applications before continuing."},
     // The welcome page's copyright note: a product that gives none shows none.
-    {"Page01", "CopyRight", "", false},
+    {TextGroup::Page01, false, "CopyRight", ""},
 
-    {"Page02", "Titel", "Licence Agreement", false},
-    {"Page02", "Msg", "Please read the following information before continuing.", false},
-    {"Page02", "AcceptYes", "I accept the agreement", false},
-    {"Page02", "AcceptNo", "I do not accept the agreement", false},
+    {TextGroup::Page02, false, "Titel", "Licence Agreement"},
+    {TextGroup::Page02, false, "Msg", "Please read the following information before continuing."},
+    {TextGroup::Page02, false, "AcceptYes", "I accept the agreement"},
+    {TextGroup::Page02, false, "AcceptNo", "I do not accept the agreement"},
 
-    {"Page03", "Titel", "Setup Settings", false},
-    {"Page03", "Msg", "Installation Directory, StartMenu Folder and Desktop Icon", false},
-    {"Page03", "ProgDir", "Install program in this directory:", false},
-    {"Page03", "MenuDir", "StartMenu folder for Program Shortcuts:", false},
-    {"Page03", "NoStartMenu", "Create no startmenu entry.", false},
-    {"Page03", "DesktopIcon", "Create a desktop icon", false},
+    {TextGroup::Page03, false, "Titel", "Setup Settings"},
+    {TextGroup::Page03, false, "Msg", "Installation Directory, StartMenu Folder and Desktop Icon"},
+    {TextGroup::Page03, false, "ProgDir", "Install program in this directory:"},
+    {TextGroup::Page03, false, "MenuDir", "StartMenu folder for Program Shortcuts:"},
+    {TextGroup::Page03, false, "NoStartMenu", "Create no startmenu entry."},
+    {TextGroup::Page03, false, "DesktopIcon", "Create a desktop icon"},
 
-    {"Page04", "Titel", "Information", false},
-    {"Page04", "Msg", "A short description of the program", false},
+    {TextGroup::Page04, false, "Titel", "Information"},
+    {TextGroup::Page04, false, "Msg", "A short description of the program"},
 
-    {"Page05", "Titel1", "Installation of|'{Titel}'", true},
-    {"Page05", "Titel2", "Installation finished", false},
-    {"Page05", "Msg", "Click 'Install' to start installation!", false},
-    {"Page05", "Install", "Install Program '{Titel}'", false},
-    {"Page05", "RunProg", "Start program after closing Quorvel.", false},
-    {"Page05", "Ready", "Installation completed", false},
+    {TextGroup::Page05, true, "Titel1", "Installation of|'{Titel}'"},
+    {TextGroup::Page05, false, "Titel2", "Installation finished"},
+    {TextGroup::Page05, false, "Msg", "Click 'Install' to start installation!"},
+    {TextGroup::Page05, false, "Install", "Install Program '{Titel}'"},
+    {TextGroup::Page05, false, "RunProg", "Start program after closing Quorvel."},
+    {TextGroup::Page05, false, "Ready", "Installation completed"},
 
-    {"Requester", "RQ1_Titel", "Select Start Menu Folder", false},
-    {"Requester", "RQ1_Msg", "No valid start menu folder.", false},
-    {"Requester", "RQ2_Titel", "Please select a directory", false},
-    {"Requester", "RQ3_Titel", "Select Directory", false},
-    {"Requester", "RQ4_Titel", "Quorvel - Warning", false},
-    {"Requester", "RQ4_Msg", "Close Program '{Titel}' first!", false},
-    {"Requester", "RQ4_Msg2", "Then press OK!", false},
-    {"Requester", "RQ5_Titel", "Associate File Extension", false},
-    {"Requester", "RQ5_Msg", "Associate File Extension '$Extension' with the program?", false},
+    {TextGroup::Requester, false, "RQ1_Titel", "Select Start Menu Folder"},
+    {TextGroup::Requester, false, "RQ1_Msg", "No valid start menu folder."},
+    {TextGroup::Requester, false, "RQ2_Titel", "Please select a directory"},
+    {TextGroup::Requester, false, "RQ3_Titel", "Select Directory"},
+    {TextGroup::Requester, false, "RQ4_Titel", "Quorvel - Warning"},
+    {TextGroup::Requester, false, "RQ4_Msg", "Close Program '{Titel}' first!"},
+    {TextGroup::Requester, false, "RQ4_Msg2", "Then press OK!"},
+    {TextGroup::Requester, false, "RQ5_Titel", "Associate File Extension"},
+    {TextGroup::Requester, false, "RQ5_Msg", "Associate File Extension '$Extension' with the program?"},
 
-    {"FileVersion", "Window", "Copy File", false},
-    {"FileVersion", "FrameOld", "Current File Version", false},
-    {"FileVersion", "FrameNew", "New File Version", false},
-    {"FileVersion", "Msg", "Replace the current file with this file version?", false},
-    {"FileVersion", "Version", "Version:", false},
-    {"FileVersion", "Lang", "Language:", false},
-    {"FileVersion", "Desc", "Description:", false},
-    {"FileVersion", "NotAvailable", "--- not available ---", false},
+    {TextGroup::FileVersion, false, "Window", "Copy File"},
+    {TextGroup::FileVersion, false, "FrameOld", "Current File Version"},
+    {TextGroup::FileVersion, false, "FrameNew", "New File Version"},
+    {TextGroup::FileVersion, false, "Msg", "Replace the current file with this file version?"},
+    {TextGroup::FileVersion, false, "Version", "Version:"},
+    {TextGroup::FileVersion, false, "Lang", "Language:"},
+    {TextGroup::FileVersion, false, "Desc", "Description:"},
+    {TextGroup::FileVersion, false, "NotAvailable", "--- not available ---"},
 
-    {"Buttons", "Next", "Next", false},
-    {"Buttons", "Back", "Back", false},
-    {"Buttons", "Apply", "Apply", false},
-    {"Buttons", "Cancel", "Cancel", false},
-    {"Buttons", "Change", "Change", false},
-    {"Buttons", "Install", "Install", false},
-    {"Buttons", "Finish", "Exit", false},
-    {"Buttons", "Yes", "Yes", false},
-    {"Buttons", "No", "No", false},
+    {TextGroup::Buttons, false, "Next", "Next"},
+    {TextGroup::Buttons, false, "Back", "Back"},
+    {TextGroup::Buttons, false, "Apply", "Apply"},
+    {TextGroup::Buttons, false, "Cancel", "Cancel"},
+    {TextGroup::Buttons, false, "Change", "Change"},
+    {TextGroup::Buttons, false, "Install", "Install"},
+    {TextGroup::Buttons, false, "Finish", "Exit"},
+    {TextGroup::Buttons, false, "Yes", "Yes"},
+    {TextGroup::Buttons, false, "No", "No"},
 
-    {"Uninstaller", "Titel", "uninstall Program", false},
-    {"Uninstaller", "Msg", "Program files And registry entries will be removed.", false},
-    {"Uninstaller", "Version", "Version", false},
-    {"Uninstaller", "UninstInfo", "Remove the following Program from your computer:", false},
-    {"Uninstaller", "DelAll", "Delete all(!) files in the directory (including user files).", false},
-    {"Uninstaller", "Error", "Uninstalling Program Not possible.", false},
-    {"Uninstaller", "Status", "Uninstalling completed.", false},
-    {"Uninstaller", "OK", "OK", false},
-    {"Uninstaller", "Cancel", "Cancel", false},
-    {"Uninstaller", "Ready", "Ready", false},
+    {TextGroup::Uninstaller, false, "Titel", "uninstall Program"},
+    {TextGroup::Uninstaller, false, "Msg", "Program files And registry entries will be removed."},
+    {TextGroup::Uninstaller, false, "Version", "Version"},
+    {TextGroup::Uninstaller, false, "UninstInfo", "Remove the following Program from your computer:"},
+    {TextGroup::Uninstaller, false, "DelAll", "Delete all(!) files in the directory (including user files)."},
+    {TextGroup::Uninstaller, false, "Error", "Uninstalling Program Not possible."},
+    {TextGroup::Uninstaller, false, "Status", "Uninstalling completed."},
+    {TextGroup::Uninstaller, false, "OK", "OK"},
+    {TextGroup::Uninstaller, false, "Cancel", "Cancel"},
+    {TextGroup::Uninstaller, false, "Ready", "Ready"},
 };
 
 inline constexpr size_t kTextCount = sizeof(kTextRows) / sizeof(kTextRows[0]);

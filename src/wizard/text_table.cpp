@@ -55,8 +55,8 @@ void LoadTexts(const std::string& extractDir, const std::string& languageList) {
   IniOpen(extractDir + file);
   const char* selectedGroup = nullptr;
   for (size_t i = 0; i < kTextCount; ++i) {
-    if (!selectedGroup || std::strcmp(selectedGroup, kTextRows[i].group) != 0) {
-      selectedGroup = kTextRows[i].group;
+    if (!selectedGroup || std::strcmp(selectedGroup, kTextRows[i].group()) != 0) {
+      selectedGroup = kTextRows[i].group();
       IniSelectGroup(selectedGroup);
     }
     StoreText(i, IniReadString(kTextRows[i].key, DefaultText(kTextRows[i]).c_str()));
@@ -72,7 +72,7 @@ const std::string& GetText(const char* group, const char* key) {
   // A caller that runs before the table is loaded still sees the defaults.
   if (!textsFilled) ResetTexts();
   for (size_t i = 0; i < kTextCount; ++i) {
-    if (std::strcmp(key, kTextRows[i].key) == 0 && std::strcmp(group, kTextRows[i].group) == 0) {
+    if (std::strcmp(key, kTextRows[i].key) == 0 && std::strcmp(group, kTextRows[i].group()) == 0) {
       return theTexts[i];
     }
   }

@@ -20,14 +20,14 @@ namespace {
 
 const TextRow* FindRow(const std::string& group, const std::string& key) {
   for (const TextRow& row : kTextRows) {
-    if (SameIgnoringAsciiCase(row.group, group) && SameIgnoringAsciiCase(row.key, key)) return &row;
+    if (SameIgnoringAsciiCase(row.group(), group) && SameIgnoringAsciiCase(row.key, key)) return &row;
   }
   return nullptr;
 }
 
 const char* KnownGroup(const std::string& name) {
   for (const TextRow& row : kTextRows) {
-    if (SameIgnoringAsciiCase(row.group, name)) return row.group;
+    if (SameIgnoringAsciiCase(row.group(), name)) return row.group();
   }
   return nullptr;
 }
@@ -35,7 +35,7 @@ const char* KnownGroup(const std::string& name) {
 std::vector<std::string> GroupNames() {
   std::vector<std::string> names;
   for (const TextRow& row : kTextRows) {
-    if (names.empty() || names.back() != row.group) names.push_back(row.group);
+    if (names.empty() || names.back() != row.group()) names.push_back(row.group());
   }
   return names;
 }
@@ -43,7 +43,7 @@ std::vector<std::string> GroupNames() {
 std::vector<std::string> KeysOf(const char* group) {
   std::vector<std::string> keys;
   for (const TextRow& row : kTextRows) {
-    if (std::string(row.group) == group) keys.push_back(row.key);
+    if (std::string(row.group()) == group) keys.push_back(row.key);
   }
   return keys;
 }
@@ -91,10 +91,10 @@ void CheckLanguageFile(const std::string& file, const std::vector<IniLine>& line
   }
   for (const TextRow& row : kTextRows) {
     if (row.defaultText[0] == '\0') continue;
-    if (present.count(AsciiLowered(std::string(row.group) + "/" + row.key)) != 0) continue;
-    auto at = groupLines.find(row.group);
+    if (present.count(AsciiLowered(std::string(row.group()) + "/" + row.key)) != 0) continue;
+    auto at = groupLines.find(row.group());
     findings->push_back({file, at == groupLines.end() ? 0u : at->second,
-                         std::string(row.group) + "/" + row.key,
+                         std::string(row.group()) + "/" + row.key,
                          "missing; the installer shows the English default"});
   }
 }

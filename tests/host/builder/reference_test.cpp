@@ -143,7 +143,7 @@ TEST_F(ReferenceTest, TextTableListsEveryTextWithItsDefault) {
   ASSERT_EQ(reference.textRows.size(), kTextCount);
   for (size_t i = 0; i < kTextCount; ++i) {
     const TextRow& row = kTextRows[i];
-    EXPECT_EQ(reference.textRows[i][0], std::string(row.group) + "/" + row.key);
+    EXPECT_EQ(reference.textRows[i][0], std::string(row.group()) + "/" + row.key);
     EXPECT_EQ(reference.textRows[i][1], row.defaultText[0] ? row.defaultText : "empty") << row.key;
   }
 }

@@ -42,7 +42,7 @@ const char kFullDescription[] =
 
 bool IsTextOfLanguageFile(const std::string& group, const std::string& key) {
   for (const TextRow& row : kTextRows) {
-    if (group == row.group && key == row.key) return true;
+    if (group == row.group() && key == row.key) return true;
   }
   return false;
 }
