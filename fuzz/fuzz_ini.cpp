@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       !StartsWithMark(FileStart(kIniPath));
   IniDocument again;
   again.Open(kIniPath);
-  again.SelectGroup(group);
+  again.SelectGroup(group.c_str());
   if (modeKept &&
       (again.ReadString("FuzzKey") != "Value" || again.ReadNumber("FuzzNumber", 0) != -1234)) {
     abort();
