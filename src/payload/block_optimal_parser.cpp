@@ -11,7 +11,7 @@
 #include "payload/block_optimal_parser.h"
 
 #include <algorithm>
-#include <cstring>
+#include <iterator>
 
 #include "payload/block_match_finder.h"
 #include "payload/block_tree_match_finder.h"
