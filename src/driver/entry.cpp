@@ -22,6 +22,7 @@
 #include "platform/processes.h"
 #include "platform/system.h"
 #include "platform/ui.h"
+#include "text/joined_text.h"
 #include "wizard/text_table.h"
 
 namespace quorvel {

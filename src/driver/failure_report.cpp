@@ -2,6 +2,7 @@
 #include "driver/failure_report.h"
 
 #include "text/decimal_text.h"
+#include "text/joined_text.h"
 
 namespace quorvel {
 

@@ -16,6 +16,7 @@
 #include "payload/ini_document.h"
 #include "platform/shell.h"
 #include "platform/system.h"
+#include "text/joined_text.h"
 #include "uninstall/uninstall_log.h"
 
 namespace quorvel {

@@ -7,6 +7,7 @@
 #include "integration/folders.h"
 #include "integration/registry_entries.h"
 #include "state/setup_state.h"
+#include "text/joined_text.h"
 
 namespace quorvel {
 

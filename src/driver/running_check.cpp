@@ -9,6 +9,7 @@
 #include "integration/program_runner.h"
 #include "platform/processes.h"
 #include "platform/ui.h"
+#include "text/joined_text.h"
 #include "wizard/text_table.h"
 
 namespace quorvel {

@@ -3,6 +3,7 @@
 #include "driver/wizard_fields.h"
 
 #include "integration/folders.h"
+#include "text/joined_text.h"
 
 namespace quorvel {
 

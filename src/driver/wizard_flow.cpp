@@ -14,6 +14,7 @@
 #include "text/ascii_case.h"
 #include "platform/shell.h"
 #include "state/setup_state.h"
+#include "text/joined_text.h"
 #include "wizard/document_display.h"
 #include "wizard/pictures.h"
 #include "wizard/startmenu_chooser.h"

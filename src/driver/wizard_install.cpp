@@ -15,6 +15,7 @@
 #include "payload/ini_document.h"
 #include "payload/pack_reader.h"
 #include "state/setup_state.h"
+#include "text/joined_text.h"
 #include "wizard/text_table.h"
 #include "wizard/wizard_window.h"
 

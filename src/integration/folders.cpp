@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/shell.h"
 #include "platform/system.h"
+#include "text/joined_text.h"
 
 namespace quorvel {
 

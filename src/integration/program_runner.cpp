@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "text/joined_text.h"
 #include "text/path_text.h"
 
 namespace quorvel {

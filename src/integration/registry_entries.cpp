@@ -11,6 +11,7 @@
 #include "integration/folders.h"
 #include "text/path_text.h"
 #include "platform/ui.h"
+#include "text/joined_text.h"
 #include "wizard/text_table.h"
 
 namespace quorvel {

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/scripting.h"
 #include "state/setup_state.h"
+#include "text/joined_text.h"
 
 namespace quorvel {
 

@@ -10,6 +10,7 @@
 #include "text/path_text.h"
 #include "payload/ini_document.h"
 #include "platform/shell.h"
+#include "text/joined_text.h"
 #include "wizard/text_table.h"
 
 namespace quorvel {

@@ -7,6 +7,7 @@
 #include "text/decimal_text.h"
 #include "text/text_split.h"
 #include "state/setup_state.h"
+#include "text/joined_text.h"
 
 namespace quorvel {
 

@@ -19,6 +19,7 @@
 #include "platform/libraries.h"
 #include "state/description_keys.h"
 #include "state/setup_state.h"
+#include "text/joined_text.h"
 
 namespace quorvel {
 

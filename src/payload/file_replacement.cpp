@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "platform/files.h"
+#include "text/joined_text.h"
 #include "text/path_text.h"
 #include "text/windows_path_rule.h"
 

@@ -10,6 +10,7 @@
 #include "text/decimal_text.h"
 #include "payload/ini_text.h"
 #include "platform/memory.h"
+#include "text/joined_text.h"
 
 namespace quorvel {
 namespace {

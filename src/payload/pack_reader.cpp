@@ -18,6 +18,7 @@
 #include "platform/memory.h"
 #include "platform/threads.h"
 #include "platform/ui.h"
+#include "text/joined_text.h"
 #include "text/windows_path_rule.h"
 
 namespace quorvel {

@@ -6,6 +6,7 @@
 
 #include "platform/code_pages.h"
 #include "text/decimal_text.h"
+#include "text/joined_text.h"
 
 namespace quorvel {
 namespace {

@@ -8,6 +8,7 @@
 #include "text/decimal_text.h"
 #include "integration/shortcuts.h"
 #include "payload/ini_document.h"
+#include "text/joined_text.h"
 #include "wizard/text_table.h"
 
 namespace quorvel {

@@ -5,6 +5,7 @@
 #include "text/path_text.h"
 #include "platform/files.h"
 #include "platform/system.h"
+#include "text/joined_text.h"
 
 namespace quorvel {
 

@@ -8,6 +8,7 @@
 #include "driver/remembered_settings.h"
 #include "integration/registry_entries.h"
 #include "text/ascii_case.h"
+#include "text/joined_text.h"
 
 namespace quorvel {
 

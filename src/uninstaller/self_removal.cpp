@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/processes.h"
 #include "platform/system.h"
+#include "text/joined_text.h"
 #include "uninstaller/uninstall_plan.h"
 #include "uninstaller/uninstall_run.h"
 

@@ -12,6 +12,7 @@
 #include "text/path_text.h"
 #include "text/ascii_case.h"
 #include "text/decimal_text.h"
+#include "text/joined_text.h"
 #include "text/text_split.h"
 #include "text/windows_path_rule.h"
 

@@ -5,6 +5,7 @@
 
 #include "platform/files.h"
 #include "platform/libraries.h"
+#include "text/joined_text.h"
 #include "uninstaller/registry_undo.h"
 
 namespace quorvel {

@@ -12,6 +12,7 @@
 #include "text/ascii_case.h"
 #include "platform/system.h"
 #include "platform/ui.h"
+#include "text/joined_text.h"
 #include "uninstaller/machine_view.h"
 #include "uninstaller/self_removal.h"
 #include "uninstaller/uninstall_log_reader.h"

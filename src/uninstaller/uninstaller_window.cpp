@@ -2,6 +2,7 @@
 // removing (buttons off, progress bar), done (the result and Ready).
 #include "uninstaller/uninstaller_window.h"
 
+#include "text/joined_text.h"
 #include "wizard/wizard_fonts.h"
 
 namespace quorvel {

@@ -7,6 +7,7 @@
 
 #include "platform/files.h"
 #include "platform/memory.h"
+#include "text/joined_text.h"
 #include "wizard/tga_decoder.h"
 
 namespace quorvel {

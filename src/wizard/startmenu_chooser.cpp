@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/form.h"
+#include "text/joined_text.h"
 #include "wizard/startmenu_folders.h"
 #include "wizard/text_table.h"
 #include "wizard/wizard_window.h"

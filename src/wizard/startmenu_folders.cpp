@@ -7,6 +7,7 @@
 
 #include "text/text_split.h"
 #include "platform/files.h"
+#include "text/joined_text.h"
 
 namespace quorvel {
 namespace {

@@ -8,6 +8,7 @@
 
 #include "state/setup_state.h"
 #include "payload/ini_document.h"
+#include "text/joined_text.h"
 #include "wizard/language_chooser.h"
 #include "wizard/text_rows.h"
 

@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/form.h"
 #include "platform/system.h"
+#include "text/joined_text.h"
 #include "wizard/text_table.h"
 #include "wizard/wizard_window.h"
 

@@ -6,6 +6,7 @@
 
 #include "platform/files.h"
 #include "platform/version_info.h"
+#include "text/joined_text.h"
 
 namespace quorvel {
 

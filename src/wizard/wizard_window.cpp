@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "text/joined_text.h"
 #include "wizard/text_table.h"
 #include "wizard/wizard_fonts.h"
 

@@ -1,0 +1,36 @@
+// Text: the joins of joined_text.h, each written once.
+#include "text/joined_text.h"
+
+#include <utility>
+
+namespace quorvel {
+
+[[gnu::noinline]] std::string operator+(const std::string& left, const std::string& right) {
+  std::string joined = left;
+  joined += right;
+  return joined;
+}
+
+[[gnu::noinline]] std::string operator+(const std::string& left, const char* right) {
+  std::string joined = left;
+  joined += right;
+  return joined;
+}
+
+[[gnu::noinline]] std::string operator+(const char* left, const std::string& right) {
+  std::string joined = left;
+  joined += right;
+  return joined;
+}
+
+[[gnu::noinline]] std::string operator+(std::string&& left, const std::string& right) {
+  left += right;
+  return std::move(left);
+}
+
+[[gnu::noinline]] std::string operator+(std::string&& left, const char* right) {
+  left += right;
+  return std::move(left);
+}
+
+}  // namespace quorvel
