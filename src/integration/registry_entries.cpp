@@ -30,7 +30,7 @@ int RegWriteString(RegRoot root, const std::string& keyPath, const std::string& 
                    const std::string& text) {
   platform::RegKeyHandle key = platform::RegCreateOrOpenKey(root, keyPath);
   if (!key) return 0;
-  const bool written = platform::RegSetText(key, valueName, text);
+  const bool written = platform::RegSetText(key, valueName.c_str(), text);
   platform::RegCloseKeyHandle(key);
   return written ? 2 : 1;
 }
@@ -41,18 +41,19 @@ void RegisterUninstallEntry(const std::string& nameWithoutGuid, const UninstallE
   platform::RegKeyHandle key = platform::RegCreateOrOpenKey(RegRoot::LocalMachine, keyPath);
   // Quoted, so that Windows runs exactly that file even when its path has blanks.
   const std::string uninstallString = "\"" + values.uninstaller + "\"";
-  const std::string texts[][2] = {
-      {"DisplayName", values.displayName},  {"DisplayIcon", values.iconPath},
-      {"Publisher", values.publisher},      {"URLInfoAbout", values.webAddress},
-      {"HelpLink", values.webAddress},      {"Contact", values.contact},
-      {"UninstallString", uninstallString},
-      {"DisplayVersion", values.displayVersion},
-      {"InstallLocation", values.installLocation},
-      {"QuietUninstallString", uninstallString + " /Q"},
+  const std::string quietUninstallString = uninstallString + " /Q";
+  const std::pair<const char*, const std::string*> texts[] = {
+      {"DisplayName", &values.displayName},  {"DisplayIcon", &values.iconPath},
+      {"Publisher", &values.publisher},      {"URLInfoAbout", &values.webAddress},
+      {"HelpLink", &values.webAddress},      {"Contact", &values.contact},
+      {"UninstallString", &uninstallString},
+      {"DisplayVersion", &values.displayVersion},
+      {"InstallLocation", &values.installLocation},
+      {"QuietUninstallString", &quietUninstallString},
   };
-  for (const auto& value : texts) {
-    if (!key || !platform::RegSetText(key, value[0], value[1]))
-      RecordFailure(FailureKind::RegistryValue, keyPath + "\\" + value[0]);
+  for (const auto& [name, text] : texts) {
+    if (!key || !platform::RegSetText(key, name, *text))
+      RecordFailure(FailureKind::RegistryValue, keyPath + "\\" + name);
   }
   const std::pair<const char*, uint32_t> numbers[] = {
       {"EstimatedSize", values.estimatedSizeKb}, {"NoModify", 1}, {"NoRepair", 1}};

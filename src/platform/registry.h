@@ -30,9 +30,9 @@ using RegKeyHandle = void*;  // nullptr: no key
 RegKeyHandle RegCreateOrOpenKey(RegRoot root, const std::string& path);  // RegCreateKeyA
 // RegSetValueExA as REG_SZ with data size = length + 1. Empty name: the
 // key's default value.
-bool RegSetText(RegKeyHandle key, const std::string& valueName, const std::string& text);
+bool RegSetText(RegKeyHandle key, const char* valueName, const std::string& text);
 // RegSetValueExA as REG_DWORD: data size 4, the number little-endian.
-bool RegSetNumber(RegKeyHandle key, const std::string& valueName, uint32_t number);
+bool RegSetNumber(RegKeyHandle key, const char* valueName, uint32_t number);
 void RegCloseKeyHandle(RegKeyHandle key);
 
 // RegOpenKeyExA (KEY_READ) and RegQueryValueExA into a buffer of

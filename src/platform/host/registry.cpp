@@ -121,11 +121,11 @@ bool SetValue(RegKeyHandle key, const std::string& valueName, RegValue value) {
 
 }  // namespace
 
-bool RegSetText(RegKeyHandle key, const std::string& valueName, const std::string& text) {
+bool RegSetText(RegKeyHandle key, const char* valueName, const std::string& text) {
   return SetValue(key, valueName, RegValue{kRegSz, text + '\0'});
 }
 
-bool RegSetNumber(RegKeyHandle key, const std::string& valueName, uint32_t number) {
+bool RegSetNumber(RegKeyHandle key, const char* valueName, uint32_t number) {
   std::string bytes;
   for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((number >> shift) & 0xFF);
   return SetValue(key, valueName, RegValue{kRegDword, bytes});

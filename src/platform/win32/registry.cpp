@@ -29,17 +29,17 @@ RegKeyHandle RegCreateOrOpenKey(RegRoot root, const std::string& path) {
   return key;
 }
 
-bool RegSetText(RegKeyHandle key, const std::string& valueName, const std::string& text) {
+bool RegSetText(RegKeyHandle key, const char* valueName, const std::string& text) {
   if (key == nullptr) return false;
-  return RegSetValueExA(static_cast<HKEY>(key), valueName.c_str(), 0, REG_SZ,
+  return RegSetValueExA(static_cast<HKEY>(key), valueName, 0, REG_SZ,
                         reinterpret_cast<const BYTE*>(text.c_str()),
                         static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
 }
 
-bool RegSetNumber(RegKeyHandle key, const std::string& valueName, uint32_t number) {
+bool RegSetNumber(RegKeyHandle key, const char* valueName, uint32_t number) {
   if (key == nullptr) return false;
   const DWORD data = number;  // x86: a DWORD in memory is little-endian
-  return RegSetValueExA(static_cast<HKEY>(key), valueName.c_str(), 0, REG_DWORD,
+  return RegSetValueExA(static_cast<HKEY>(key), valueName, 0, REG_DWORD,
                         reinterpret_cast<const BYTE*>(&data), sizeof(data)) == ERROR_SUCCESS;
 }
 

@@ -24,7 +24,7 @@ class Win32RegistryTest : public ::testing::Test {
     RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\QuorvelPlatformTest");
   }
 
-  void Store(const std::string& name, const std::string& text) {
+  void Store(const char* name, const std::string& text) {
     RegKeyHandle key = RegCreateOrOpenKey(RegRoot::CurrentUser, path_);
     ASSERT_NE(key, nullptr);
     ASSERT_TRUE(RegSetText(key, name, text));
