@@ -21,6 +21,9 @@ namespace {
 using platform::RegRoot;
 
 constexpr char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+// Keys that exist without any association; the rows point at them.
+constexpr const char* kExplorer = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer";
+constexpr const char* kClasses = "Software\\Classes";
 
 }  // namespace
 
@@ -79,8 +82,6 @@ std::vector<AssociationRow> AssociationRows(const std::string& extension,
   const std::string& typeDescription = description.empty() ? name : description;
   const std::string autoFile = extension + "_auto_file";
   if (IsNtPlatform()) {
-    const std::string explorer = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer";
-    const std::string fileExts = explorer + "\\FileExts";
     return {
         {RegRoot::ClassesRoot, "Applications\\" + name + "\\shell\\open\\command", "", command,
          Kind::Command, "Applications"},
@@ -88,17 +89,17 @@ std::vector<AssociationRow> AssociationRows(const std::string& extension,
         {RegRoot::ClassesRoot, autoFile, "", typeDescription, Kind::Description, ""},
         {RegRoot::ClassesRoot, autoFile + "\\DefaultIcon", "", iconSpec, Kind::Icon, ""},
         // Explorer makes FileExts again when it needs it.
-        {RegRoot::CurrentUser, fileExts + "\\." + extension, "Application", name, Kind::Pointer,
-         explorer},
+        {RegRoot::CurrentUser, kExplorer + ("\\FileExts\\." + extension), "Application", name,
+         Kind::Pointer, kExplorer},
     };
   }
-  const std::string classes = "Software\\Classes";
+  const std::string nameKey = kClasses + ("\\" + name);
   return {
-      {RegRoot::LocalMachine, classes + "\\." + extension, "", name, Kind::Pointer, classes},
-      {RegRoot::LocalMachine, classes + "\\" + name, "", typeDescription, Kind::Description, classes},
-      {RegRoot::LocalMachine, classes + "\\" + name + "\\DefaultIcon", "", iconSpec, Kind::Icon, classes},
-      {RegRoot::LocalMachine, classes + "\\" + name + "\\shell\\open\\command", "", command,
-       Kind::Command, classes},
+      {RegRoot::LocalMachine, kClasses + ("\\." + extension), "", name, Kind::Pointer, kClasses},
+      {RegRoot::LocalMachine, nameKey, "", typeDescription, Kind::Description, kClasses},
+      {RegRoot::LocalMachine, nameKey + "\\DefaultIcon", "", iconSpec, Kind::Icon, kClasses},
+      {RegRoot::LocalMachine, nameKey + "\\shell\\open\\command", "", command, Kind::Command,
+       kClasses},
   };
 }
 

@@ -48,9 +48,11 @@ enum class AssociationRowKind {
 };
 struct AssociationRow {
   platform::RegRoot root;
-  std::string key, valueName, text;
+  std::string key;
+  const char* valueName;
+  std::string text;
   AssociationRowKind kind;
-  std::string sharedKey;  // the part of `key` that exists without the association
+  const char* sharedKey;  // the part of `key` that exists without the association
 };
 std::vector<AssociationRow> AssociationRows(const std::string& extension,
                                             const std::string& description,
