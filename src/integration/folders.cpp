@@ -94,7 +94,7 @@ std::string ExpandPathMacros(const std::string& path, bool relativeMode) {
 }
 
 std::string RegReadString(platform::RegRoot root, const std::string& keyPath,
-                          const std::string& valueName) {
+                          const char* valueName) {
   std::string data;
   if (!platform::RegQueryValueBytes(root, keyPath, valueName, kRegTextBuffer, &data)) return "";
   // The returned length counts the terminating zero; a value stored without

@@ -64,7 +64,7 @@ std::string ExpandPathMacrosWith(const std::string& path, bool relativeMode, Fol
   return expanded;
 }
 std::string RegReadString(platform::RegRoot root, const std::string& keyPath,
-                          const std::string& valueName);
+                          const char* valueName);
 std::string AddBackslash(const std::string& path);
 bool FileExists(const std::string& path, bool ignoreTrailingBackslash);
 void MakeDirectoryPath(const std::string& path);

@@ -2,17 +2,19 @@
 // folder macros, the shortcuts and the registry entries. Plain strings only.
 #include "text/path_text.h"
 
+#include <cstring>
 
 namespace quorvel {
 
-std::string ReplaceAll(const std::string& text, const std::string& from, const std::string& to) {
-  if (from.empty()) return text;
+std::string ReplaceAll(const std::string& text, const char* from, const std::string& to) {
+  const size_t fromSize = std::strlen(from);
+  if (fromSize == 0) return text;
   std::string result;
   size_t start = 0;
   for (size_t hit = text.find(from); hit != std::string::npos; hit = text.find(from, start)) {
     result.append(text, start, hit - start);
     result += to;
-    start = hit + from.size();
+    start = hit + fromSize;
   }
   result.append(text, start, std::string::npos);
   return result;

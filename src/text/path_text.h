@@ -9,7 +9,7 @@ namespace quorvel {
 
 // Every occurrence of `from` replaced by `to`, exact and case-sensitive,
 // scanning left to right; replaced text is not scanned again.
-std::string ReplaceAll(const std::string& text, const std::string& from, const std::string& to);
+std::string ReplaceAll(const std::string& text, const char* from, const std::string& to);
 // The part after the last "\" or "/" (all of it when there is none).
 std::string FileNameOf(const std::string& path);
 // The file name with a leading and a closing double quote removed.
