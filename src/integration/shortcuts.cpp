@@ -20,10 +20,10 @@ namespace {
 constexpr int kShowNormal = 1;
 
 // A start-menu shortcut with the installer's fixed show command, description
-// and hotkey.
+// and hotkey. Arguments and icon are constants but for the program's own
+// arguments, and are made strings here once rather than at every call.
 void CreateMenuLink(const std::string& target, const std::string& linkFile,
-                    const std::string& workingFolder, const std::string& arguments,
-                    const std::string& iconFile) {
+                    const std::string& workingFolder, const char* arguments, const char* iconFile) {
   CreateShellLink(target, linkFile, workingFolder, arguments, kShowNormal, "", 0, iconFile, 0);
 }
 
@@ -52,8 +52,8 @@ bool CreateShellLink(const std::string& target, const std::string& linkFile,
 
 void CreateProgramLink(const std::string& linkFile) {
   const SetupState& setup = Setup();
-  CreateMenuLink(setup.InstallDir + setup.ProgExe, linkFile, setup.InstallDir, setup.ProgParameter,
-                 kTargetAsIcon);
+  CreateMenuLink(setup.InstallDir + setup.ProgExe, linkFile, setup.InstallDir,
+                 setup.ProgParameter.c_str(), kTargetAsIcon);
 }
 
 std::string ExeLinkName(const std::string& exe) {
