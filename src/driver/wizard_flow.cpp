@@ -204,8 +204,8 @@ void OnClick(WizardRun& run, W control) {
       break;
     }
     case W::WebLink:
-      StartProgram("RunDll32.exe", "Url.dll,FileProtocolHandler " + TextOf(W::WebLink), "", false,
-                   false);
+      StartProgram("RunDll32.exe", ("Url.dll,FileProtocolHandler " + TextOf(W::WebLink)).c_str(), "",
+                   false, false);
       break;
     case W::NextButton: GoNext(run); break;
     case W::BackButton: GoBack(run); break;

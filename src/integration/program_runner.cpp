@@ -59,8 +59,10 @@ std::string ShellWorkingFolder(const std::string& file, const std::string& worki
 
 }  // namespace
 
-ProgramStart StartProgram(const std::string& file, const std::string& parameters,
+ProgramStart StartProgram(const std::string& file, const char* parameterText,
                           const std::string& workingFolder, bool wait, bool keep) {
+  // A string once here: almost every caller gives none.
+  const std::string parameters = parameterText;
   platform::StartedProcess started;
   bool throughShell = false;
   if (!platform::StartProcess(CommandLineFor(file, parameters), workingFolder, &started)) {

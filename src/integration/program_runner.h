@@ -28,7 +28,7 @@ struct ProgramStart {
 // Starts `file` (quoted unless it already begins with a quote) with the
 // parameters; falls back to opening it through the shell. An empty working
 // folder means the installer's current one.
-ProgramStart StartProgram(const std::string& file, const std::string& parameters,
+ProgramStart StartProgram(const std::string& file, const char* parameters,
                           const std::string& workingFolder, bool wait, bool keep);
 // 0 when the exit code cannot be read; 259 (STILL_ACTIVE) while running.
 uint32_t ProgramExitCode(const ProgramHandle& handle);

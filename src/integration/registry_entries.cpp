@@ -29,11 +29,11 @@ constexpr const char* kClasses = "Software\\Classes";
 
 std::string UninstallEntryKey(const std::string& entryName) { return kUninstallKey + entryName; }
 
-int RegWriteString(RegRoot root, const std::string& keyPath, const std::string& valueName,
+int RegWriteString(RegRoot root, const std::string& keyPath, const char* valueName,
                    const std::string& text) {
   platform::RegKeyHandle key = platform::RegCreateOrOpenKey(root, keyPath);
   if (!key) return 0;
-  const bool written = platform::RegSetText(key, valueName.c_str(), text);
+  const bool written = platform::RegSetText(key, valueName, text);
   platform::RegCloseKeyHandle(key);
   return written ? 2 : 1;
 }

@@ -10,8 +10,8 @@
 namespace quorvel {
 
 // 0 = key neither created nor opened, 1 = key open but the value not set, 2 = written.
-int RegWriteString(platform::RegRoot root, const std::string& keyPath,
-                   const std::string& valueName, const std::string& text);
+int RegWriteString(platform::RegRoot root, const std::string& keyPath, const char* valueName,
+                   const std::string& text);
 
 // "Software\Microsoft\Windows\CurrentVersion\Uninstall\" + the entry's name.
 std::string UninstallEntryKey(const std::string& entryName);
