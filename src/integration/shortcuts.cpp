@@ -33,7 +33,7 @@ std::string UpToFirstDot(const std::string& text) { return text.substr(0, text.f
 
 bool CreateShellLink(const std::string& target, const std::string& linkFile,
                      const std::string& workingFolder, const std::string& arguments,
-                     int showCommand, const std::string& description, int hotkey,
+                     int showCommand, const char* description, int hotkey,
                      const std::string& iconFile, int iconIndex) {
   platform::ShellLinkData link;
   link.target = target;

@@ -13,7 +13,7 @@ inline constexpr char kUrlIconFile[] = "C:\\WINDOWS\\system32\\url.dll";
 // A link that cannot be saved is counted as a failed shortcut; false then.
 bool CreateShellLink(const std::string& target, const std::string& linkFile,
                      const std::string& workingFolder, const std::string& arguments,
-                     int showCommand, const std::string& description, int hotkey,
+                     int showCommand, const char* description, int hotkey,
                      const std::string& iconFile, int iconIndex);
 
 // The program shortcut (target InstallDir + ProgExe, ...) written to `linkFile`.
