@@ -28,9 +28,14 @@ inline bool EndsWithIgnoringAsciiCase(const std::string& text, const std::string
 
 // Whether the text after the path's last "." is `extension`, letter case
 // ignored ("licence.RTF", "Demo.Exe").
-inline bool HasExtension(const std::string& path, const std::string& extension) {
+inline bool HasExtension(const std::string& path, const char* extension) {
   const size_t dot = path.rfind('.');
-  return dot != std::string::npos && SameIgnoringAsciiCase(path.substr(dot + 1), extension);
+  if (dot == std::string::npos) return false;
+  size_t at = dot + 1;
+  for (; *extension != '\0'; ++extension, ++at) {
+    if (at == path.size() || AsciiLower(path[at]) != AsciiLower(*extension)) return false;
+  }
+  return at == path.size();
 }
 
 }  // namespace quorvel
