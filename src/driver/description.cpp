@@ -33,13 +33,13 @@ void ReadStartupKeys() {
   SetupState& setup = Setup();
   IniOpen(setup.SetupIni);
   IniSelectGroup("Settings");
-  setup.LanguageList = IniReadString("Language");
-  setup.ProgExe = IniReadString("ProgExe");
+  IniReadStringInto(&setup.LanguageList, "Language");
+  IniReadStringInto(&setup.ProgExe, "ProgExe");
   IniSelectGroup("Info");
-  setup.Titel = IniReadString("Titel", "--- unkown ---");
-  setup.Version = IniReadString("Version");
-  setup.GUID = IniReadString("GUID");
-  setup.PrgSize = IniReadString("PrgSize");
+  IniReadStringInto(&setup.Titel, "Titel", "--- unkown ---");
+  IniReadStringInto(&setup.Version, "Version");
+  IniReadStringInto(&setup.GUID, "GUID");
+  IniReadStringInto(&setup.PrgSize, "PrgSize");
   IniSelectGroup("Task");
   setup.MutexString = TrimBlanks(IniReadString("MutexString"));
   IniClose();
@@ -60,7 +60,7 @@ void LoadSettings() {
 
   IniOpen(setup.SetupIni);
   IniSelectGroup("Info");
-  setup.Web = IniReadString("Web");
+  IniReadStringInto(&setup.Web, "Web");
 
   IniSelectGroup("Settings");
   const std::string defaultDir = IniReadString("DefaultDir", remembered.installDir.c_str());
@@ -68,24 +68,24 @@ void LoadSettings() {
   setup.ProductFolderName = ProductFolderNameOf(defaultDir);
   setup.ProposedDir = ExpandPathMacros(
       FirstNotEmpty(setup.InstallDirArg, remembered.installDir, defaultDir), true);
-  setup.NoCopyExt = IniReadString("NoCopyExt");
-  setup.Bitmap = IniReadString("Bitmap", "splash.tga");
+  IniReadStringInto(&setup.NoCopyExt, "NoCopyExt");
+  IniReadStringInto(&setup.Bitmap, "Bitmap", "splash.tga");
 
   IniSelectGroup("StartMenue");
   setup.StartMenuFolder = FirstNotEmpty(setup.StartMenuArg, remembered.startMenu,
                                         IniReadString("DefaultDir"));
-  setup.ProgLink = IniReadString("ProgLink", setup.Titel.c_str());
+  IniReadStringInto(&setup.ProgLink, "ProgLink", setup.Titel.c_str());
 
   IniSelectGroup("Task");
   // A remembered desktop choice wins over the description's; all 32 bits count.
   setup.Desktop = !remembered.desktopIcon.empty() ? ParseDecimal(remembered.desktopIcon)
                                                   : IniReadNumber("Desktop", 0);
-  setup.ProgParameter = IniReadString("ProgParameter");
+  IniReadStringInto(&setup.ProgParameter, "ProgParameter");
   setup.StartProg = ReadSwitch("StartProg");
   setup.Reboot = ReadSwitch("Reboot");
   setup.NoUninstall = ReadSwitch("NoUninstall");
   setup.StartMenu = ReadSwitch("StartMenu");
-  setup.ScriptFile = IniReadString("ScriptFile");
+  IniReadStringInto(&setup.ScriptFile, "ScriptFile");
   IniClose();
 }
 

@@ -44,8 +44,8 @@ void ReadAuthorAndEMail() {
   SetupState& setup = Setup();
   IniOpen(setup.SetupIni);
   IniSelectGroup("Info");
-  setup.Author = IniReadString("Author");
-  setup.EMail = IniReadString("EMail");
+  IniReadStringInto(&setup.Author, "Author");
+  IniReadStringInto(&setup.EMail, "EMail");
   IniClose();
 }
 

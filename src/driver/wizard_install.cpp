@@ -81,10 +81,10 @@ void InstallThroughWizard() {
 
   IniOpen(setup.SetupIni);
   IniSelectGroup("Info");
-  setup.Date = IniReadString("Date");
+  IniReadStringInto(&setup.Date, "Date");
   AddLine(SummaryLine(setup.Titel, setup.Version, setup.Date), false);
-  setup.Author = IniReadString("Author");
-  setup.EMail = IniReadString("EMail");
+  IniReadStringInto(&setup.Author, "Author");
+  IniReadStringInto(&setup.EMail, "EMail");
   AddLine(AuthorLine(setup.Author, setup.EMail), false);
   AddLine("", true);
 

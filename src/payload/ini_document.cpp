@@ -253,6 +253,11 @@ int IniSelectGroup(const char* name) { return ProcessDocument().SelectGroup(name
 std::string IniReadString(const char* key, const char* defaultValue) {
   return ProcessDocument().ReadString(key, defaultValue);
 }
+// Out of line also under link-time optimisation, which would copy it into every call.
+[[gnu::noinline]] void IniReadStringInto(std::string* value, const char* key,
+                                         const char* defaultValue) {
+  *value = ProcessDocument().ReadString(key, defaultValue);
+}
 int32_t IniReadNumber(const char* key, int32_t defaultValue) {
   return ProcessDocument().ReadNumber(key, defaultValue);
 }

@@ -84,6 +84,9 @@ class IniDocument {
 int IniOpen(const std::string& path);
 int IniSelectGroup(const char* name);
 std::string IniReadString(const char* key, const char* defaultValue = "");
+// The same read stored into `value`: one call where an assignment of the
+// returned text is three at each of the settings' many reads.
+void IniReadStringInto(std::string* value, const char* key, const char* defaultValue = "");
 int32_t IniReadNumber(const char* key, int32_t defaultValue);
 void IniWriteString(const char* key, const std::string& value);
 void IniWriteNumber(const char* key, int32_t value);

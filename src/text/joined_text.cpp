@@ -1,4 +1,5 @@
-// Text: the joins of joined_text.h, each written once.
+// Text: the joins of joined_text.h, each written once, and kept out of line
+// also under link-time optimisation, which would copy them into every join.
 #include "text/joined_text.h"
 
 #include <utility>

@@ -27,16 +27,16 @@ bool ReadUninstallLog(const std::string& path, UninstallLog* log) {
     return false;
   }
   IniSelectGroup("Settings");
-  log->progName = IniReadString("ProgName");
-  log->version = IniReadString("Version");
+  IniReadStringInto(&log->progName, "ProgName");
+  IniReadStringInto(&log->version, "Version");
   log->noDelAll = IniReadNumber("NoDelAll", 0) == 1;
-  log->mutexString = IniReadString("MutexString");
-  log->progDir = IniReadString("ProgDir");
-  log->progExe = IniReadString("ProgExe");
-  log->guid = IniReadString("GUID");
-  log->progLink = IniReadString("ProgLink");
-  log->startMenu = IniReadString("StartMenu");
-  log->desktopIcon = IniReadString("DesktopIcon");
+  IniReadStringInto(&log->mutexString, "MutexString");
+  IniReadStringInto(&log->progDir, "ProgDir");
+  IniReadStringInto(&log->progExe, "ProgExe");
+  IniReadStringInto(&log->guid, "GUID");
+  IniReadStringInto(&log->progLink, "ProgLink");
+  IniReadStringInto(&log->startMenu, "StartMenu");
+  IniReadStringInto(&log->desktopIcon, "DesktopIcon");
 
   IniSelectGroup("Language");
   struct {
