@@ -37,7 +37,7 @@ void WriteRememberedSettings(const std::string& guid, const RememberedSettings& 
   };
   for (const auto& value : values) {
     if (RegWriteString(kRoot, key, value.first, *value.second) != 2)
-      RecordFailure(FailureKind::RegistryValue, key + "\\" + value.first);
+      RecordRegistryFailure(key, value.first);
   }
 }
 

@@ -29,6 +29,10 @@ constexpr const char* kClasses = "Software\\Classes";
 
 std::string UninstallEntryKey(const std::string& entryName) { return kUninstallKey + entryName; }
 
+void RecordRegistryFailure(const std::string& keyPath, const char* valueName) {
+  RecordFailure(FailureKind::RegistryValue, keyPath + "\\" + valueName);
+}
+
 int RegWriteString(RegRoot root, const std::string& keyPath, const char* valueName,
                    const std::string& text) {
   platform::RegKeyHandle key = platform::RegCreateOrOpenKey(root, keyPath);
@@ -55,14 +59,12 @@ void RegisterUninstallEntry(const std::string& nameWithoutGuid, const UninstallE
       {"QuietUninstallString", &quietUninstallString},
   };
   for (const auto& [name, text] : texts) {
-    if (!key || !platform::RegSetText(key, name, *text))
-      RecordFailure(FailureKind::RegistryValue, keyPath + "\\" + name);
+    if (!key || !platform::RegSetText(key, name, *text)) RecordRegistryFailure(keyPath, name);
   }
   const std::pair<const char*, uint32_t> numbers[] = {
       {"EstimatedSize", values.estimatedSizeKb}, {"NoModify", 1}, {"NoRepair", 1}};
   for (const auto& [name, number] : numbers) {
-    if (!key || !platform::RegSetNumber(key, name, number))
-      RecordFailure(FailureKind::RegistryValue, keyPath + "\\" + name);
+    if (!key || !platform::RegSetNumber(key, name, number)) RecordRegistryFailure(keyPath, name);
   }
   if (key) platform::RegCloseKeyHandle(key);
 }
@@ -108,7 +110,7 @@ void AssociateExtension(const std::string& extension, const std::string& descrip
   for (const AssociationRow& row : AssociationRows(extension, description, program, iconSpec)) {
     if (row.kind == AssociationRowKind::Icon && iconSpec.empty()) continue;
     if (RegWriteString(row.root, row.key, row.valueName, row.text) != 2)
-      RecordFailure(FailureKind::RegistryValue, row.key + "\\" + row.valueName);
+      RecordRegistryFailure(row.key, row.valueName);
   }
 }
 

@@ -13,6 +13,9 @@ namespace quorvel {
 int RegWriteString(platform::RegRoot root, const std::string& keyPath, const char* valueName,
                    const std::string& text);
 
+// Counts a registry value that could not be written, named "key\value".
+void RecordRegistryFailure(const std::string& keyPath, const char* valueName);
+
 // "Software\Microsoft\Windows\CurrentVersion\Uninstall\" + the entry's name.
 std::string UninstallEntryKey(const std::string& entryName);
 

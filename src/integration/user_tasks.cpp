@@ -121,9 +121,8 @@ void RegistryTask(const std::string& line, const TaskLine& task) {
   }
   const std::string& key = task.Field(3);
   const std::string& valueName = task.Field(4);
-  if (RegWriteString(root, key, valueName.c_str(), ResolveRegistryText(task.Field(5))) != 2) {
-    RecordFailure(FailureKind::RegistryValue, key + "\\" + valueName);
-  }
+  if (RegWriteString(root, key, valueName.c_str(), ResolveRegistryText(task.Field(5))) != 2)
+    RecordRegistryFailure(key, valueName.c_str());
   AddUserTaskRecord(kRegistryText, {DecimalText(handle), key, valueName});
 }
 
