@@ -11,7 +11,8 @@ std::string ReplaceAll(const std::string& text, const char* from, const std::str
   if (fromSize == 0) return text;
   std::string result;
   size_t start = 0;
-  for (size_t hit = text.find(from); hit != std::string::npos; hit = text.find(from, start)) {
+  for (size_t hit = text.find(from, 0, fromSize); hit != std::string::npos;
+       hit = text.find(from, start, fromSize)) {
     result.append(text, start, hit - start);
     result += to;
     start = hit + fromSize;
